@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ShelfModel.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+
+#include <optional>
+
+// The data file's JSON form of a ShelfModel.
+class DataFile {
+public:
+    // The model in the file's bytes, or nothing when they are not a valid data file.
+    static std::optional<ShelfModel> read(const QByteArray& bytes);
+    // The exact bytes of the file, or nothing when a value cannot be written.
+    static std::optional<QByteArray> write(const ShelfModel& model);
+    // A JSON array of items in the file's item form.
+    static std::optional<QByteArray> writeItems(const QList<ShelfItem>& items);
+
+    // The strict 8-4-4-4-12 form, in either case.
+    static std::optional<QUuid> readUuid(const QString& text);
+    static QString uuidText(const QUuid& id);
+};

@@ -1,0 +1,7 @@
+#include "Shelf.h"
+
+Shelf::Shelf()
+    : id(QUuid::createUuid())
+    , name(QStringLiteral("Shelf"))
+{
+}

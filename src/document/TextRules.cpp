@@ -1,0 +1,66 @@
+#include "TextRules.h"
+
+#include <QTextBoundaryFinder>
+
+namespace {
+bool isAscii(const QString& text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+bool isSpaceOrTab(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+}
+
+bool TextRules::same(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    if (isAscii(a) && isAscii(b))
+        return false;
+    return canonical(a) == canonical(b);
+}
+
+QString TextRules::canonical(const QString& text)
+{
+    if (isAscii(text))
+        return text;
+    return text.normalized(QString::NormalizationForm_C);
+}
+
+QString TextRules::prefix(const QString& text, int count)
+{
+    if (count <= 0)
+        return {};
+    // Each cluster is at least one code unit, so a short string needs no walk.
+    if (text.size() <= count)
+        return text;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int clusters = 0;
+    while (finder.toNextBoundary() != -1) {
+        if (++clusters == count)
+            return text.left(finder.position());
+    }
+    return text;
+}
+
+QString TextRules::trimSpacesAndTabs(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isSpaceOrTab(text[start]))
+        ++start;
+    while (end > start && isSpaceOrTab(text[end - 1]))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QString TextRules::lowercased(const QString& text)
+{
+    return text.toLower();
+}
