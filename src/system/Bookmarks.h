@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Records that find a file again after it was moved or renamed on the same device: the
+// path together with the file's device and inode number, as a small JSON object.
+// Access needs no permission on this platform: starting it always succeeds.
+class Bookmarks {
+public:
+    struct Resolved {
+        QString path;
+        // The file was found elsewhere than recorded, or the recorded path now holds
+        // another file: a new record should be made.
+        bool stale = false;
+    };
+
+    // A record for the file or folder at `path`, or nothing when it cannot be read.
+    static std::optional<QByteArray> make(const QString& path);
+    // Where the recorded file is now, or nothing when the bytes are no record or the file
+    // cannot be found. Safe to call from any thread.
+    static std::optional<Resolved> resolve(const QByteArray& record);
+
+    static bool startAccess(const QString& path);
+    static void stopAccess(const QString& path);
+};

@@ -1,0 +1,121 @@
+#include "InodeSearch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+bool isDotOrDotDot(const char* name)
+{
+    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
+}
+
+QByteArray joined(const QByteArray& folder, const char* name)
+{
+    QByteArray path = folder;
+    if (!path.endsWith('/'))
+        path.append('/');
+    return path.append(name);
+}
+
+QString parentOf(const QString& path)
+{
+    return QDir::cleanPath(path + QStringLiteral("/.."));
+}
+}
+
+InodeSearch::InodeSearch(quint64 device, quint64 inode, int budget)
+    : device(device)
+    , inode(inode)
+    , budget(budget)
+{
+}
+
+std::optional<QString> InodeSearch::find(const QString& oldPath)
+{
+    const QString home = QDir::cleanPath(QDir::homePath());
+    const QString root = QStringLiteral("/");
+    QString folder = parentOf(oldPath);
+    if (scanTree(QFile::encodeName(folder)))
+        return QFile::decodeName(found);
+    // Climbing stops at the home folder, and never reads the whole file system from its root.
+    while (folder != home && folder != root) {
+        folder = parentOf(folder);
+        if (folder == root)
+            break;
+        if (scanTree(QFile::encodeName(folder)))
+            return QFile::decodeName(found);
+    }
+    for (const QString& usual : usualFolders())
+        if (scanTree(QFile::encodeName(usual)))
+            return QFile::decodeName(found);
+    return std::nullopt;
+}
+
+bool InodeSearch::scanTree(const QByteArray& root)
+{
+    QList<QByteArray> queue { root };
+    for (qsizetype next = 0; next < queue.size() && budget > 0; ++next)
+        if (scanFolder(queue[next], queue))
+            return true;
+    return false;
+}
+
+bool InodeSearch::scanFolder(const QByteArray& folder, QList<QByteArray>& queue)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || info.st_dev != device || visited.contains(info.st_ino)) {
+        ::close(fd);
+        return false;
+    }
+    visited.insert(info.st_ino);
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    bool seen = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (isDotOrDotDot(entry->d_name))
+            continue;
+        if (--budget < 0)
+            break;
+        if (entry->d_ino == inode) {
+            struct stat candidate;
+            if (::fstatat(::dirfd(dir), entry->d_name, &candidate, AT_SYMLINK_NOFOLLOW) == 0
+                && candidate.st_dev == device && candidate.st_ino == inode) {
+                found = joined(folder, entry->d_name);
+                seen = true;
+                break;
+            }
+        }
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat child;
+            isFolder = ::fstatat(::dirfd(dir), entry->d_name, &child, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(child.st_mode);
+        }
+        if (isFolder && !visited.contains(entry->d_ino))
+            queue.append(joined(folder, entry->d_name));
+    }
+    ::closedir(dir);
+    return seen;
+}
+
+QList<QString> InodeSearch::usualFolders()
+{
+    QList<QString> folders;
+    for (const auto location : { QStandardPaths::DesktopLocation, QStandardPaths::DocumentsLocation,
+             QStandardPaths::DownloadLocation, QStandardPaths::PicturesLocation, QStandardPaths::MusicLocation,
+             QStandardPaths::MoviesLocation })
+        folders.append(QStandardPaths::writableLocation(location));
+    folders.append(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/files"));
+    return folders;
+}

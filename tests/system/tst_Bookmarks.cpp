@@ -1,0 +1,234 @@
+#include "Bookmarks.h"
+#include "FailedSearches.h"
+#include "InodeSearch.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <thread>
+
+namespace {
+void write(const QString& path, const QByteArray& bytes = "content")
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+void move(const QString& from, const QString& to)
+{
+    QDir().mkpath(QFileInfo(to).path());
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        qFatal("cannot move %s", qPrintable(from));
+}
+
+quint64 inodeOf(const QString& path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+quint64 deviceOf(const QString& path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_dev : 0;
+}
+}
+
+// Every test works in a fresh tree inside the private home folder the test runner gives.
+class tst_Bookmarks : public QObject {
+    Q_OBJECT
+
+    QString home;
+    QString old;
+
+private slots:
+    void init()
+    {
+        home = QDir::homePath() + "/tree";
+        QDir(home).removeRecursively();
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash").removeRecursively();
+        old = home + "/Work/Project/Old/file.txt";
+        write(old);
+        write(home + "/Work/Project/Old/other.txt");
+        write(home + "/Work/Project/Sibling/neighbour.txt");
+        write(home + "/Work/Other/Deep/neighbour.txt");
+    }
+
+    void resolvesAfterAMove_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("stale");
+        QTest::newRow("not moved") << "tree/Work/Project/Old/file.txt" << false;
+        QTest::newRow("renamed in place") << "tree/Work/Project/Old/renamed.txt" << true;
+        QTest::newRow("into a subfolder") << "tree/Work/Project/Old/Sub/Deeper/file.txt" << true;
+        QTest::newRow("to a sibling folder") << "tree/Work/Project/Sibling/file.txt" << true;
+        QTest::newRow("to a cousin folder") << "tree/Work/Other/Deep/file.txt" << true;
+        QTest::newRow("to the home folder") << "file.txt" << true;
+        QTest::newRow("to the documents folder") << "Documents/Later/file.txt" << true;
+        QTest::newRow("to the trash") << "@trash/file.txt" << true;
+    }
+
+    void resolvesAfterAMove()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, stale);
+        const QByteArray record = Bookmarks::make(old).value();
+        const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash/files";
+        const QString destination = target.startsWith("@trash/") ? trash + target.mid(6) : QDir::homePath() + "/" + target;
+        if (destination != old)
+            move(old, destination);
+        const std::optional<Bookmarks::Resolved> resolved = Bookmarks::resolve(record);
+        QVERIFY(resolved);
+        QCOMPARE(resolved->path, destination);
+        QCOMPARE(resolved->stale, stale);
+        QFile::remove(destination);
+    }
+
+    void resolvesAMovedFolder()
+    {
+        const QString folder = home + "/Work/Project/Old";
+        const QByteArray record = Bookmarks::make(folder).value();
+        move(folder, home + "/Work/Moved");
+        const std::optional<Bookmarks::Resolved> resolved = Bookmarks::resolve(record);
+        QVERIFY(resolved);
+        QCOMPARE(resolved->path, home + "/Work/Moved");
+        QVERIFY(resolved->stale);
+    }
+
+    void replacedFileIsStaleAtItsPath()
+    {
+        const QByteArray record = Bookmarks::make(old).value();
+        // What editors do when they save: write a new file, then rename it over the old one.
+        write(old + ".new", "new content");
+        move(old + ".new", old);
+        const std::optional<Bookmarks::Resolved> resolved = Bookmarks::resolve(record);
+        QVERIFY(resolved);
+        QCOMPARE(resolved->path, old);
+        QVERIFY(resolved->stale);
+    }
+
+    void failsForFilesOutOfReach_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("deleted") << false;
+        QTest::newRow("behind a symbolic link") << true;
+    }
+
+    void failsForFilesOutOfReach()
+    {
+        QFETCH(bool, linked);
+        const QByteArray record = Bookmarks::make(old).value();
+        const QTemporaryDir outside;
+        if (linked) {
+            move(old, outside.path() + "/file.txt");
+            QVERIFY(QFile::link(outside.path(), home + "/Work/Project/Old/link"));
+        } else {
+            QVERIFY(QFile::remove(old));
+        }
+        QVERIFY(!Bookmarks::resolve(record));
+    }
+
+    void failedSearchIsNotRepeatedAtOnce()
+    {
+        const QByteArray record = Bookmarks::make(old).value();
+        const QTemporaryDir outside;
+        move(old, outside.path() + "/file.txt");
+        QVERIFY(!Bookmarks::resolve(record));
+        move(outside.path() + "/file.txt", home + "/Work/Project/Sibling/file.txt");
+        QVERIFY(!Bookmarks::resolve(record));
+        // Back at the recorded place it is found without a search.
+        move(home + "/Work/Project/Sibling/file.txt", old);
+        QCOMPARE(Bookmarks::resolve(record)->path, old);
+    }
+
+    void failedSearchesAreRememberedFor30Seconds()
+    {
+        FailedSearches failures;
+        const auto start = FailedSearches::Clock::now();
+        QVERIFY(!failures.recent("a", start));
+        failures.remember("a", start);
+        QVERIFY(failures.recent("a", start + std::chrono::seconds(29)));
+        QVERIFY(!failures.recent("b", start));
+        QVERIFY(!failures.recent("a", start + std::chrono::seconds(30)));
+        failures.remember("b", start + std::chrono::seconds(31));
+        QVERIFY(!failures.recent("a", start + std::chrono::seconds(31)));
+    }
+
+    void searchStopsAtItsBudget()
+    {
+        const QString folder = home + "/Wide";
+        for (int i = 0; i < 50; ++i)
+            write(folder + QString("/f%1").arg(i));
+        const QString target = folder + "/f49";
+        const quint64 device = deviceOf(target);
+        const quint64 inode = inodeOf(target);
+        const QString gone = folder + "/gone/x";
+        QCOMPARE(InodeSearch(device, inode).find(gone), target);
+        QVERIFY(!InodeSearch(device, inode, 10).find(gone));
+        QVERIFY(!InodeSearch(device + 1, inode).find(gone));
+    }
+
+    void resolvesFromManyThreads()
+    {
+        QList<QByteArray> records;
+        for (int i = 0; i < 8; ++i) {
+            const QString path = home + QString("/Many/f%1").arg(i);
+            write(path);
+            records.append(Bookmarks::make(path).value());
+            QFile::remove(path);
+        }
+        std::atomic<int> found = 0;
+        std::vector<std::thread> threads;
+        for (const QByteArray& record : records)
+            threads.emplace_back([&, record] {
+                for (int i = 0; i < 20; ++i)
+                    found += Bookmarks::resolve(record).has_value();
+            });
+        for (std::thread& thread : threads)
+            thread.join();
+        QCOMPARE(found.load(), 0);
+    }
+
+    void recordsThatAreNotOurs_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray path = QFile::encodeName(QDir::homePath() + "/tree/Work/Project/Old/file.txt");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not JSON") << QByteArray("book\0\0\0\0mark", 12);
+        QTest::newRow("another version") << "{\"v\":2,\"path\":\"" + path + "\",\"dev\":1,\"ino\":1}";
+        QTest::newRow("relative path") << QByteArray("{\"v\":1,\"path\":\"tree/file.txt\",\"dev\":1,\"ino\":1}");
+        QTest::newRow("no inode") << "{\"v\":1,\"path\":\"" + path + "\",\"dev\":1}";
+        QTest::newRow("inode as text") << "{\"v\":1,\"path\":\"" + path + "\",\"dev\":1,\"ino\":\"1\"}";
+        QTest::newRow("inode as fraction") << "{\"v\":1,\"path\":\"" + path + "\",\"dev\":1,\"ino\":1.5}";
+        QTest::newRow("array") << QByteArray("[1]");
+    }
+
+    void recordsThatAreNotOurs()
+    {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(!Bookmarks::resolve(bytes));
+    }
+
+    void makingNeedsAFile()
+    {
+        QVERIFY(!Bookmarks::make(home + "/missing"));
+        QVERIFY(Bookmarks::make(old)->startsWith("{\"v\":1,\"path\":"));
+    }
+
+    void accessIsAlwaysGranted()
+    {
+        QVERIFY(Bookmarks::startAccess(old));
+        Bookmarks::stopAccess(old);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Bookmarks)
+#include "tst_Bookmarks.moc"
