@@ -1,13 +1,19 @@
 #include "Store.h"
 
+#include "Bookmarks.h"
 #include "DataFile.h"
+#include "FileTree.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QSet>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <unistd.h>
 
 namespace {
 constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -20,6 +26,44 @@ bool makeOwnerOnlyFolder(const QString& path)
     QFile::setPermissions(path, ownerOnlyFolder);
     return true;
 }
+
+bool exists(const QByteArray& nativePath)
+{
+    return ::access(nativePath.constData(), F_OK) == 0;
+}
+
+bool exists(const QString& path)
+{
+    return !path.isEmpty() && exists(QFile::encodeName(path));
+}
+
+// The kept copy's top entry that a file item inside the items folder uses.
+std::optional<QString> topEntryUsedBy(const ShelfItem& item, const QString& folder)
+{
+    if (item.kind != ItemKind::File)
+        return std::nullopt;
+    const std::optional<QString> part = ItemsFolder::ownedPart(item.path, folder);
+    if (!part)
+        return std::nullopt;
+    return Store::topEntry(*part);
+}
+
+QSet<QString> topEntriesInUse(const ShelfModel& model, const QString& folder, const QSet<QUuid>& leaving = {})
+{
+    QSet<QString> inUse;
+    for (const Shelf& shelf : model.shelves)
+        for (const ShelfItem& item : shelf.items)
+            if (!leaving.contains(item.id))
+                if (const std::optional<QString> entry = topEntryUsedBy(item, folder))
+                    inUse.insert(*entry);
+    return inUse;
+}
+
+bool isDefaultFile(const QString& file)
+{
+    const std::optional<QString> standard = Store::defaultFile();
+    return standard && QDir::cleanPath(*standard) == QDir::cleanPath(file);
+}
 }
 
 Store::Store(std::optional<QString> file, std::optional<QString> folder, std::optional<bool> emptyUnpinned, QObject* parent)
@@ -30,8 +74,7 @@ Store::Store(std::optional<QString> file, std::optional<QString> folder, std::op
     Loaded loaded = read(dataFile);
     switch (loaded.outcome) {
     case Loaded::Model:
-        // Dropping items whose kept copies are gone comes here, before the unpinned
-        // shelves are emptied, once kept copies are located.
+        loaded.model = droppingMissingCopies(loaded.model, itemsPath);
         if (emptyUnpinned.value_or(true)) {
             for (Shelf& shelf : loaded.model.shelves)
                 if (!shelf.pinned)
@@ -39,7 +82,9 @@ Store::Store(std::optional<QString> file, std::optional<QString> folder, std::op
             loaded.model.ensureOne();
         }
         current = loaded.model;
-        // Tidying the items folder comes here, after the model is set, once it exists.
+        // A store on another data file shares the default items folder only to read it.
+        if (dataFile && (folder || isDefaultFile(*dataFile)))
+            tidy(itemsPath, current, setAsideText(*dataFile));
         break;
     case Loaded::Unreadable:
         setAsidePath = loaded.movedTo;
@@ -190,4 +235,208 @@ std::optional<QString> Store::notice() const
     if (failed)
         return QStringLiteral("Changes can't be saved right now. Check that there is free space on this device.");
     return std::nullopt;
+}
+
+Shelf Store::shelf() const
+{
+    static const Shelf none;
+    if (current.shelves.isEmpty())
+        return none;
+    return current.shelves[current.currentIndex()];
+}
+
+std::optional<QString> Store::url(const ShelfItem& item)
+{
+    if (item.kind != ItemKind::File)
+        return std::nullopt;
+    if (const auto entry = openFiles.constFind(item.id); entry != openFiles.cend()) {
+        if (exists(entry->nativePath))
+            return entry->path;
+        release(item.id);
+    }
+    const std::optional<Found> found = find(item);
+    if (!found)
+        return std::nullopt;
+    openFiles.insert(item.id, Opened { found->path, QFile::encodeName(found->path), found->scoped });
+    refreshIfMoved(item, *found);
+    return found->path;
+}
+
+std::optional<Store::Found> Store::find(const ShelfItem& item) const
+{
+    if (item.bookmark) {
+        if (const std::optional<Bookmarks::Resolved> resolved = Bookmarks::resolve(*item.bookmark)) {
+            const bool scoped = Bookmarks::startAccess(resolved->path);
+            if (exists(resolved->path))
+                return Found { resolved->path, scoped, resolved->stale };
+            if (scoped)
+                Bookmarks::stopAccess(resolved->path);
+        }
+    }
+    if (exists(item.path))
+        return Found { item.path, Bookmarks::startAccess(item.path), false };
+    // Kept copies are found in the items folder even when it has moved since.
+    if (const std::optional<QString> part = ItemsFolder::ownedPart(item.path, itemsPath)) {
+        const QString inFolder = itemsPath + u'/' + *part;
+        if (exists(inFolder))
+            return Found { inFolder, false, false };
+    }
+    return std::nullopt;
+}
+
+void Store::refreshIfMoved(const ShelfItem& item, const Found& found)
+{
+    const bool samePlace = !found.stale && ItemsFolder::comparablePath(found.path) == ItemsFolder::comparablePath(item.path);
+    if (samePlace && item.bookmark)
+        return;
+    const std::optional<QByteArray> bookmark = Bookmarks::make(found.path);
+    if (samePlace && !bookmark)
+        return;
+    // Views look items up while they draw; the model changes only after that.
+    QTimer::singleShot(0, this, [this, id = item.id, path = found.path, bookmark] {
+        ShelfModel moved = current;
+        if (moved.relocate(id, path, bookmark))
+            setModel(moved);
+    });
+}
+
+void Store::release(const QUuid& id)
+{
+    const auto entry = openFiles.constFind(id);
+    if (entry == openFiles.cend())
+        return;
+    const Opened opened = *entry;
+    openFiles.erase(entry);
+    if (opened.scoped)
+        Bookmarks::stopAccess(opened.path);
+}
+
+ShelfModel Store::droppingMissingCopies(const ShelfModel& model, const QString& folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return model;
+    ShelfModel kept = model;
+    for (Shelf& shelf : kept.shelves)
+        shelf.items.removeIf([&](const ShelfItem& item) {
+            if (item.kind != ItemKind::File)
+                return false;
+            const std::optional<QString> part = ItemsFolder::ownedPart(item.path, folder);
+            return part && !exists(folder + u'/' + *part) && !exists(item.path);
+        });
+    return kept;
+}
+
+bool Store::isTemporary(const QString& path)
+{
+    const QString p = ItemsFolder::comparablePath(path);
+    QString temporary = ItemsFolder::comparablePath(QDir::tempPath());
+    if (!temporary.endsWith(u'/'))
+        temporary += u'/';
+    if (p.startsWith(temporary) || p.startsWith(QLatin1String("/var/folders/")))
+        return true;
+    for (const QString& piece : p.split(u'/', Qt::SkipEmptyParts))
+        if (piece == QLatin1String("TemporaryItems") || piece.startsWith(QLatin1String("NSIRD_")))
+            return true;
+    return false;
+}
+
+void Store::discard(const QList<ShelfItem>& items)
+{
+    QSet<QUuid> leaving;
+    for (const ShelfItem& item : items)
+        leaving.insert(item.id);
+    QSet<QString> keep = topEntriesInUse(current, itemsPath, leaving);
+    for (const ShelfItem& item : items) {
+        const std::optional<QString> entry = topEntryUsedBy(item, itemsPath);
+        if (!entry || keep.contains(*entry))
+            continue;
+        FileTree::removeEntry(itemsPath, QFile::encodeName(*entry));
+        keep.insert(*entry);
+    }
+}
+
+void Store::remove(const ShelfItem& item)
+{
+    release(item.id);
+    discard({ item });
+    ShelfModel without = current;
+    without.remove(item.id);
+    setModel(without);
+}
+
+void Store::releaseAndDiscard(const QList<ShelfItem>& items)
+{
+    for (const ShelfItem& item : items)
+        release(item.id);
+    discard(items);
+}
+
+void Store::clear()
+{
+    releaseAndDiscard(shelf().items);
+    ShelfModel cleared = current;
+    cleared.ensureOne();
+    cleared.shelves[cleared.currentIndex()].items.clear();
+    setModel(cleared);
+}
+
+void Store::deleteShelf(const QUuid& id)
+{
+    QList<ShelfItem> items;
+    for (const Shelf& shelf : current.shelves)
+        if (shelf.id == id)
+            items += shelf.items;
+    releaseAndDiscard(items);
+    ShelfModel without = current;
+    without.deleteShelf(id);
+    setModel(without);
+}
+
+void Store::tidy(const QString& folder, const ShelfModel& keeping, const QString& protecting)
+{
+    const QSet<QString> inUse = topEntriesInUse(keeping, folder);
+    for (const QByteArray& entry : FileTree::entries(folder)) {
+        const QString name = QFile::decodeName(entry);
+        // An unreadable data file that was set aside may still refer to it.
+        const bool mentioned = !protecting.isEmpty() && protecting.contains(name);
+        if (!inUse.contains(name) && !mentioned)
+            FileTree::removeEntry(folder, entry);
+    }
+}
+
+QString Store::setAsideText(const QString& file)
+{
+    const QFileInfo info(file);
+    const QString prefix = info.completeBaseName() + QStringLiteral(".unreadable-");
+    const QDir folder = info.dir();
+    QStringList texts;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (!name.startsWith(prefix))
+            continue;
+        QFile setAside(folder.filePath(name));
+        if (!setAside.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = setAside.readAll();
+        if (setAside.error() == QFileDevice::NoError)
+            texts.append(QString::fromUtf8(bytes));
+    }
+    return texts.join(u'\n');
+}
+
+QString Store::topEntry(const QString& part)
+{
+    const QList<QString> pieces = part.split(u'/', Qt::SkipEmptyParts);
+    return pieces.isEmpty() ? part : pieces.first();
+}
+
+void Store::expireOld(double hours)
+{
+    expireOld(hours, Date::now());
+}
+
+void Store::expireOld(double hours, Date now)
+{
+    ShelfModel copy = current;
+    for (const ShelfItem& item : copy.expire(hours, now))
+        remove(item);
 }

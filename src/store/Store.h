@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ItemsFolder.h"
 #include "ShelfModel.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -21,6 +23,15 @@ public:
         ShelfModel model;
         // For Unreadable: where the file was moved, absent when it stayed in place.
         std::optional<QString> movedTo;
+    };
+
+    using Kept = ItemsFolder::Kept;
+
+    // An item's file as found in this run, and whether access to it is held.
+    struct Opened {
+        QString path;
+        QByteArray nativePath;
+        bool scoped = false;
     };
 
     // `folder` absent means the default items folder; `emptyUnpinned` absent means true.
@@ -57,13 +68,56 @@ public:
     // The save notice's text, absent when there is nothing to tell.
     std::optional<QString> notice() const;
 
+    // The current shelf.
+    Shelf shelf() const;
+    // Where a file item's file is now, found through its bookmark, its path or the items
+    // folder; nothing for text and links and for files that cannot be found. When the
+    // file has moved, the item's path, name and bookmark follow it in a later event.
+    std::optional<QString> url(const ShelfItem& item);
+    // Forgets the item's found file and gives up access to it.
+    void release(const QUuid& id);
+    const QHash<QUuid, Opened>& opened() const { return openFiles; }
+    // `model` without the kept copies whose files are gone; unchanged when `folder` is missing.
+    static ShelfModel droppingMissingCopies(const ShelfModel& model, const QString& folder);
+    // Whether `path` lies where the system or the program that handed it over will soon delete it.
+    static bool isTemporary(const QString& path);
+
+    // Deletes the kept copies of `items` that no other item in the model uses; the
+    // model itself is not changed. Nothing outside the items folder is ever touched.
+    void discard(const QList<ShelfItem>& items);
+    // Removes one item: releases it, discards its copy, and saves the model without it.
+    void remove(const ShelfItem& item);
+    // Empties the current shelf, keeping its name and pinned state.
+    void clear();
+    void deleteShelf(const QUuid& id);
+    // Deletes every entry of `folder` that no item of `keeping` uses and whose name
+    // `protecting` does not mention.
+    static void tidy(const QString& folder, const ShelfModel& keeping, const QString& protecting);
+    // The texts of the data files set aside as unreadable next to `file`, one per line.
+    static QString setAsideText(const QString& file);
+    // The first component of an items-folder part: the kept copy's UUID folder.
+    static QString topEntry(const QString& part);
+
+    // Removes the items of unpinned shelves that are older than `hours`, one by one.
+    void expireOld(double hours);
+    void expireOld(double hours, Date now);
+
 signals:
     // Any published field changed: the model, saveFailed, noticeHidden or loading.
     void changed();
 
 private:
+    struct Found {
+        QString path;
+        bool scoped = false;
+        bool stale = false;
+    };
+
     void save();
     void setSaveFailed(bool value);
+    std::optional<Found> find(const ShelfItem& item) const;
+    void refreshIfMoved(const ShelfItem& item, const Found& found);
+    void releaseAndDiscard(const QList<ShelfItem>& items);
 
     ShelfModel current;
     std::optional<QString> dataFile;
@@ -73,4 +127,5 @@ private:
     bool failed = false;
     bool hidden = false;
     int intakes = 0;
+    QHash<QUuid, Opened> openFiles;
 };

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// File operations for the items folder that never follow a symbolic link, never leave
+// the device they start on, and never touch anything above the folder they are given.
+class FileTree {
+public:
+    // Copies the file, folder or symbolic link (as a link) at `source` to `target`, which
+    // must not exist yet. Folders are made owner-only (0700) and files owner read-write
+    // (0600, keeping the owner's execute bit); modification times are kept. Pipes, sockets
+    // and devices inside a folder are left out; the folder that receives the copy is
+    // never copied into itself. False on any failure, leaving what was copied so far.
+    static bool copy(const QString& source, const QString& target);
+    // The raw names directly inside `folder`; empty when it cannot be listed.
+    static QList<QByteArray> entries(const QString& folder);
+    // Deletes the entry `name` directly inside `folder`: a link or file is unlinked, a
+    // folder is emptied first. True when it is gone.
+    static bool removeEntry(const QString& folder, const QByteArray& name);
+};
