@@ -1,0 +1,82 @@
+#include "DragWatcher.h"
+
+#include "DragMonitor.h"
+#include "PanelControl.h"
+#include "Store.h"
+
+#include <QSettings>
+#include <QTimer>
+
+DragWatcher::DragWatcher(Store& store, DragMonitor& drags, PanelControl& panel, Schedule schedule, QObject* parent)
+    : QObject(parent)
+    , store(store)
+    , drags(drags)
+    , panel(panel)
+    , schedule(std::move(schedule))
+    , countAtPress(drags.changeCount())
+{
+    if (!this->schedule)
+        this->schedule = [this](Delay delay, std::function<void()> job) { QTimer::singleShot(delay, this, std::move(job)); };
+}
+
+void DragWatcher::start()
+{
+    if (started || !drags.start())
+        return;
+    started = true;
+    connect(&drags, &DragMonitor::pressed, this, &DragWatcher::pressed);
+    connect(&drags, &DragMonitor::dragged, this, &DragWatcher::dragged);
+    connect(&drags, &DragMonitor::released, this, &DragWatcher::released);
+}
+
+void DragWatcher::pressed()
+{
+    countAtPress = drags.changeCount();
+    shownThisPress = false;
+}
+
+// Decides once per press, at the first sign that a drag-and-drop began.
+void DragWatcher::dragged()
+{
+    if (shownThisPress || drags.changeCount() == countAtPress)
+        return;
+    shownThisPress = true;
+    if (showOnDrag() && !panel.isVisible())
+        panel.show(true);
+}
+
+void DragWatcher::released()
+{
+    if (panel.autoShown())
+        hideIfStillEmpty(firstCheck, 0);
+}
+
+void DragWatcher::hideIfStillEmpty(Delay after, int tries)
+{
+    schedule(after, [this, tries] { check(tries); });
+}
+
+// A drop still being read may yet fill the shelf, so the check waits for it, up to a point.
+void DragWatcher::check(int tries)
+{
+    if (!panel.autoShown())
+        return;
+    const ShelfModel& model = store.model();
+    const Shelf& shelf = model.shelves[model.currentIndex()];
+    if (!shelf.items.isEmpty() || shelf.pinned)
+        return;
+    if (store.loading() <= 0)
+        panel.hide();
+    else if (tries < maximumTries)
+        hideIfStillEmpty(laterChecks, tries + 1);
+}
+
+// Only a stored false turns it off; the settings file keeps no types, so a false written
+// there reads back as the text "false".
+bool DragWatcher::showOnDrag()
+{
+    const QVariant value = QSettings(QString(), QStringLiteral("Dovrel")).value(QStringLiteral("showOnDrag"));
+    const bool storedFalse = (value.typeId() == QMetaType::Bool && !value.toBool())
+        || (value.typeId() == QMetaType::QString && value.toString() == QLatin1String("false"));
+    return !storedFalse;
+}

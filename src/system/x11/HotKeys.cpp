@@ -1,0 +1,166 @@
+#include "HotKeys.h"
+
+#include "ShortcutPortal.h"
+#include "XDisplay.h"
+
+#include <QChar>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <optional>
+
+namespace {
+constexpr unsigned int modifierBits = ShiftMask | LockMask | ControlMask | Mod1Mask | Mod2Mask | Mod3Mask | Mod4Mask | Mod5Mask;
+
+// Qt names Latin-1 keys by their upper-case code; X names the key by its lower case.
+std::optional<KeySym> keysymOf(Qt::Key key)
+{
+    if (key < Qt::Key_Space || key > Qt::Key_ydiaeresis)
+        return std::nullopt;
+    return QChar(key).toLower().unicode();
+}
+
+// The modifier bit a key such as Alt or NumLock sets on this server; 0 when it sets none.
+unsigned int modifierMaskOf(Display* display, KeySym keysym)
+{
+    const KeyCode code = XKeysymToKeycode(display, keysym);
+    XModifierKeymap* map = XGetModifierMapping(display);
+    unsigned int mask = 0;
+    for (int modifier = 0; code != 0 && modifier < 8; ++modifier) {
+        for (int k = 0; k < map->max_keypermod; ++k) {
+            if (map->modifiermap[modifier * map->max_keypermod + k] == code)
+                mask = 1u << modifier;
+        }
+    }
+    XFreeModifiermap(map);
+    return mask;
+}
+
+// The X modifier mask for Qt's modifiers; absent when one of them has no key here.
+std::optional<unsigned int> modifierMask(Display* display, Qt::KeyboardModifiers mods)
+{
+    const struct {
+        Qt::KeyboardModifier qt;
+        unsigned int mask;
+    } table[] {
+        { Qt::ShiftModifier, ShiftMask },
+        { Qt::ControlModifier, ControlMask },
+        { Qt::AltModifier, modifierMaskOf(display, XK_Alt_L) },
+        { Qt::MetaModifier, modifierMaskOf(display, XK_Super_L) },
+    };
+    unsigned int result = 0;
+    for (const auto& entry : table) {
+        if (!mods.testFlag(entry.qt))
+            continue;
+        if (entry.mask == 0)
+            return std::nullopt;
+        result |= entry.mask;
+    }
+    return result;
+}
+
+// The portal's trigger text, such as "CTRL+ALT+d".
+QString triggerText(KeySym keysym, Qt::KeyboardModifiers mods)
+{
+    QString text;
+    if (mods.testFlag(Qt::ShiftModifier))
+        text += QLatin1String("SHIFT+");
+    if (mods.testFlag(Qt::ControlModifier))
+        text += QLatin1String("CTRL+");
+    if (mods.testFlag(Qt::AltModifier))
+        text += QLatin1String("ALT+");
+    if (mods.testFlag(Qt::MetaModifier))
+        text += QLatin1String("LOGO+");
+    return text + QLatin1String(XKeysymToString(keysym));
+}
+}
+
+HotKeys::HotKeys(QObject* parent)
+    : QObject(parent)
+{
+}
+
+HotKeys::~HotKeys() = default;
+
+HotKeys& HotKeys::shared()
+{
+    static auto* hotKeys = new HotKeys;
+    return *hotKeys;
+}
+
+void HotKeys::registerHotKey(quint32 id, Qt::Key key, Qt::KeyboardModifiers mods, Action action, const QString& description)
+{
+    if (!installed)
+        install();
+    handlers[id] = std::move(action);
+    const std::optional<KeySym> keysym = keysymOf(key);
+    if (!keysym)
+        return;
+    if (display)
+        grab(id, *keysym, mods);
+    else if (portal)
+        portal->bind(QString::number(id), description, triggerText(*keysym, mods));
+}
+
+void HotKeys::install()
+{
+    installed = true;
+    display = XDisplay::open([this](XEvent& event) { handle(event); });
+    if (!display) {
+        portal = new ShortcutPortal(this);
+        connect(portal, &ShortcutPortal::activated, this, [this](const QString& id) { runLater(id.toUInt()); });
+        return;
+    }
+    Bool detectable = False;
+    XkbSetDetectableAutoRepeat(display->get(), True, &detectable);
+    numLock = modifierMaskOf(display->get(), XK_Num_Lock);
+}
+
+void HotKeys::grab(quint32 id, unsigned long keysym, Qt::KeyboardModifiers mods)
+{
+    Display* x = display->get();
+    const KeyCode keycode = XKeysymToKeycode(x, keysym);
+    const std::optional<unsigned int> modifiers = modifierMask(x, mods);
+    if (keycode == 0 || !modifiers)
+        return;
+    grabs.append({ id, keycode, *modifiers });
+    // Refused variants (BadAccess: another program holds them) are left to that program.
+    display->accepts([&] {
+        for (const unsigned int locks : { 0u, unsigned(LockMask), numLock, LockMask | numLock })
+            XGrabKey(x, keycode, *modifiers | locks, display->root(), False, GrabModeAsync, GrabModeAsync);
+    });
+}
+
+void HotKeys::handle(XEvent& event)
+{
+    if (event.type == KeyPress)
+        keyPressed(event.xkey.keycode, event.xkey.state);
+    else if (event.type == KeyRelease && event.xkey.keycode == heldKey)
+        heldKey = 0;
+}
+
+void HotKeys::keyPressed(unsigned int keycode, unsigned int state)
+{
+    if (keycode == heldKey)
+        return;
+    const unsigned int modifiers = state & modifierBits & ~(LockMask | numLock);
+    for (const Grab& grab : grabs) {
+        if (grab.keycode == keycode && grab.modifiers == modifiers) {
+            heldKey = keycode;
+            runLater(grab.id);
+            return;
+        }
+    }
+}
+
+// The action runs from the event loop, never inside the handling of the key event.
+void HotKeys::runLater(quint32 id)
+{
+    QMetaObject::invokeMethod(this, [this, id] {
+        const auto handler = handlers.find(id);
+        if (handler != handlers.end())
+            handler->second();
+    }, Qt::QueuedConnection);
+}

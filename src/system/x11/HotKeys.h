@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class ShortcutPortal;
+class XDisplay;
+union _XEvent;
+
+// Key combinations for the whole desktop. On X11 each is grabbed on the root window in
+// every CapsLock and NumLock variant; where there is no X server, the desktop portal's
+// global shortcuts stand in when the desktop offers them. Registrations last for the run.
+class HotKeys : public QObject {
+    Q_OBJECT
+
+public:
+    using Action = std::function<void()>;
+
+    explicit HotKeys(QObject* parent = nullptr);
+    ~HotKeys() override;
+
+    static HotKeys& shared();
+
+    // Binds `key` (a Latin-1 key) with `mods`; every press runs `action` on the main thread,
+    // also while another program has the keyboard. Registering an `id` again replaces its
+    // action. Reports nothing: a combination another program holds simply stays with it.
+    // `description` names the shortcut where the desktop lists it (the portal).
+    void registerHotKey(quint32 id, Qt::Key key, Qt::KeyboardModifiers mods, Action action,
+        const QString& description = {});
+
+private:
+    struct Grab {
+        quint32 id;
+        unsigned int keycode;
+        unsigned int modifiers;
+    };
+
+    void install();
+    void grab(quint32 id, unsigned long keysym, Qt::KeyboardModifiers mods);
+    void handle(_XEvent& event);
+    void keyPressed(unsigned int keycode, unsigned int state);
+    void runLater(quint32 id);
+
+    std::map<quint32, Action> handlers;
+    bool installed = false;
+    std::unique_ptr<XDisplay> display;
+    ShortcutPortal* portal = nullptr;
+    QList<Grab> grabs;
+    unsigned int numLock = 0;
+    // The grabbed key now down: holding it repeats presses that must not repeat the action.
+    unsigned int heldKey = 0;
+};
