@@ -1,0 +1,26 @@
+#pragma once
+
+#include "CommandLine.h"
+#include "Instance.h"
+
+#include <QString>
+
+// A `dovrel` call handing its request to the running instance, which it starts in the
+// background when none runs (except for list and quit). Returns the call's exit status.
+class Client {
+public:
+    static int run(const CommandLine::Parsed& parsed);
+    // For a call that knows an instance is starting: waits for it, then sends.
+    static int sendWhenReady(const Request& request);
+
+    static void print(const QString& text);
+    // "dovrel: " and the message, on standard error; returns exit status 1.
+    static int fail(const QString& message);
+
+private:
+    static int send(const Request& request);
+    static bool startInBackground();
+    static Instance::Answer askWhenReady(const Request& request);
+    static int finish(const Instance::Answer& answer);
+    static std::optional<QString> readInput();
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+class Instance;
+class RequestHandler;
+
+// The running Dovrel and its start-up: the store, the answers to `dovrel` calls, and
+// the windows and watchers that hang off them.
+class DovrelApp : public QObject {
+    Q_OBJECT
+
+public:
+    // `instance` holds the lock; `background`: started without the main window (at login).
+    DovrelApp(Instance& instance, bool background, QObject* parent = nullptr);
+    ~DovrelApp() override;
+
+    // The start-up sequence; the reason when Dovrel cannot serve.
+    std::optional<QString> start();
+
+    bool startedInBackground() const { return background; }
+    // The requests of `dovrel` calls; its signals carry those for the windows. Set by start().
+    RequestHandler* requests() const { return handler; }
+
+private:
+    void quit();
+
+    Instance& instance;
+    bool background;
+    RequestHandler* handler = nullptr;
+};

@@ -1,0 +1,186 @@
+#include "Instance.h"
+
+#include "Framing.h"
+#include "Store.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+
+#include <unistd.h>
+
+namespace {
+// A generous bound: the instance answers at once unless it is still starting.
+constexpr int answerMilliseconds = 30'000;
+constexpr int endMilliseconds = 10'000;
+
+bool isPrivateFolder(const QString& path)
+{
+    constexpr QFileDevice::Permissions shared = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileInfo info(path);
+    return info.isAbsolute() && info.isDir() && !info.isSymLink() && info.ownerId() == ::geteuid()
+        && !(info.permissions() & shared);
+}
+
+bool sendAll(QLocalSocket& socket, const QByteArray& bytes, const QDeadlineTimer& deadline)
+{
+    if (socket.write(bytes) != bytes.size())
+        return false;
+    while (socket.bytesToWrite() > 0)
+        if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+            return false;
+    return true;
+}
+
+std::optional<QByteArray> receive(QLocalSocket& socket, const QDeadlineTimer& deadline)
+{
+    Framing framing(Framing::replyLimit);
+    while (framing.state() == Framing::State::Incomplete) {
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(int(deadline.remainingTime())))
+            return std::nullopt;
+        framing.feed(socket.readAll());
+    }
+    if (framing.state() != Framing::State::Complete)
+        return std::nullopt;
+    return framing.payload();
+}
+}
+
+Instance::Instance(QObject* parent)
+    : QObject(parent)
+{
+}
+
+Instance::~Instance()
+{
+    end();
+}
+
+Instance::Claim Instance::claim()
+{
+    const std::optional<QString> path = lockFile();
+    if (!path)
+        return Claim::Failed;
+    lock = std::make_unique<QLockFile>(*path);
+    // Never stale by age: a lock is stale only when the process that took it is gone.
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0))
+        return Claim::Taken;
+    return lock->error() == QLockFile::LockFailedError ? Claim::Held : Claim::Failed;
+}
+
+std::optional<QString> Instance::listen(Handler newHandler)
+{
+    const std::optional<QString> name = socketName();
+    if (!name || !lock || !lock->isLocked())
+        return QStringLiteral("Dovrel has no place for its socket.");
+    handler = std::move(newHandler);
+    server = new QLocalServer(this);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(server, &QLocalServer::newConnection, this, &Instance::acceptConnections);
+    // Holding the lock means no other instance serves: a socket left behind is a dead one's.
+    QLocalServer::removeServer(*name);
+    if (!server->listen(*name))
+        return server->errorString();
+    return std::nullopt;
+}
+
+void Instance::stopListening()
+{
+    if (server)
+        server->close();
+}
+
+void Instance::end()
+{
+    if (lock)
+        lock->unlock();
+    delete server;
+    server = nullptr;
+}
+
+std::optional<QString> Instance::lockFile()
+{
+    const std::optional<QString> file = Store::defaultFile();
+    if (!file)
+        return std::nullopt;
+    return QFileInfo(*file).dir().filePath(QStringLiteral("Dovrel.lock"));
+}
+
+std::optional<QString> Instance::socketName()
+{
+    const std::optional<QString> folder = Store::dataFolder();
+    if (!folder)
+        return std::nullopt;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!isPrivateFolder(runtime))
+        return *folder + QStringLiteral("/Dovrel.socket");
+    // Named after the data folder, so instances on other data folders never meet.
+    const QByteArray digest = QCryptographicHash::hash(folder->toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return runtime + QStringLiteral("/dovrel-") + QString::fromLatin1(digest) + QStringLiteral(".socket");
+}
+
+Instance::Answer Instance::ask(const Request& request)
+{
+    const std::optional<QString> name = socketName();
+    if (!name)
+        return {};
+    QLocalSocket socket;
+    socket.connectToServer(*name);
+    if (!socket.waitForConnected(answerMilliseconds))
+        return {};
+    const QDeadlineTimer deadline(answerMilliseconds);
+    const std::optional<QByteArray> payload = sendAll(socket, Framing::wrap(request.toBytes()), deadline)
+        ? receive(socket, deadline)
+        : std::nullopt;
+    const std::optional<Reply> reply = payload ? Reply::fromBytes(*payload) : std::nullopt;
+    if (!reply)
+        return { Answer::NoAnswer, {} };
+    if (request.command == Request::Command::Quit && socket.state() == QLocalSocket::ConnectedState)
+        socket.waitForDisconnected(endMilliseconds);
+    return { Answer::Served, *reply };
+}
+
+void Instance::acceptConnections()
+{
+    while (QLocalSocket* socket = server->nextPendingConnection()) {
+        // Owned by the connection: one request, then its reply.
+        auto framing = std::make_shared<Framing>(Framing::requestLimit);
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, framing] { read(socket, *framing); });
+    }
+}
+
+void Instance::read(QLocalSocket* socket, Framing& framing)
+{
+    if (framing.state() != Framing::State::Incomplete) {
+        socket->readAll();
+        return;
+    }
+    switch (framing.feed(socket->readAll())) {
+    case Framing::State::Incomplete:
+        return;
+    case Framing::State::TooLarge:
+        answer(socket, Reply::failure(QStringLiteral("The request is too large.")));
+        socket->disconnectFromServer();
+        return;
+    case Framing::State::Complete:
+        if (const std::optional<Request> request = Request::fromBytes(framing.payload())) {
+            answer(socket, handler(*request));
+            return;
+        }
+        answer(socket, Reply::failure(QStringLiteral("The request could not be read.")));
+        socket->disconnectFromServer();
+        return;
+    }
+}
+
+void Instance::answer(QLocalSocket* socket, const Reply& reply)
+{
+    socket->write(Framing::wrap(reply.toBytes()));
+    socket->flush();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Reply.h"
+#include "Request.h"
+
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class Framing;
+class QLocalServer;
+class QLocalSocket;
+
+// One Dovrel per user and data file. A lock file beside the data file decides which
+// process serves; that one answers the requests of later `dovrel` calls on a local
+// socket that only the same user can reach. A lock left by a process that is gone is
+// taken over.
+class Instance : public QObject {
+    Q_OBJECT
+
+public:
+    using Handler = std::function<Reply(const Request&)>;
+
+    enum class Claim { Taken, Held, Failed };
+
+    // What became of a request sent to the running instance.
+    struct Answer {
+        enum Case { Served, NotRunning, NoAnswer };
+        Case outcome = NotRunning;
+        Reply reply;
+    };
+
+    explicit Instance(QObject* parent = nullptr);
+    ~Instance() override;
+
+    // Takes the lock; Held when another live Dovrel has it.
+    Claim claim();
+    // Answers requests with `handler` from now on; needs the claim. The error's text on failure.
+    std::optional<QString> listen(Handler handler);
+    // Takes no more requests; those being answered still get their reply.
+    void stopListening();
+    // Frees the lock, then closes the socket and its connections, so a caller that waits
+    // for the connection to close finds the lock free.
+    void end();
+
+    // `Dovrel.lock` in the data folder.
+    static std::optional<QString> lockFile();
+    // The socket of the instance on this data folder: in the user's runtime folder when
+    // it is private, else in the data folder, which is owner-only.
+    static std::optional<QString> socketName();
+    // Sends `request` and waits for the reply; for Quit, also until the instance has ended.
+    static Answer ask(const Request& request);
+
+private:
+    void acceptConnections();
+    void read(QLocalSocket* socket, Framing& framing);
+    void answer(QLocalSocket* socket, const Reply& reply);
+
+    std::unique_ptr<QLockFile> lock;
+    QLocalServer* server = nullptr;
+    Handler handler;
+};
