@@ -225,6 +225,55 @@ private slots:
         QCOMPARE(Store::setAsideText(root->path() + "/none/Dovrel.json"), QString());
     }
 
+    void expiryRemovesEachItemInTurn()
+    {
+        const Date now = Date::now();
+        const Date old = now.addingSeconds(-2 * 3600);
+        ShelfItem a = kept(first);
+        ShelfItem b = ShelfFiles::fileItem(userFile, old);
+        ShelfItem c = ShelfFiles::textItem("old", old);
+        ShelfItem fresh = ShelfFiles::textItem("fresh", now);
+        a.added = old;
+        ShelfItem pinnedCopy = kept(second);
+        pinnedCopy.added = old;
+        ShelfItem sharedWithPinned = pinnedCopy;
+        sharedWithPinned.id = QUuid::createUuid();
+        auto store = storeWith(ShelfFiles::model({ ShelfFiles::shelf("U", { a, b, fresh, c, sharedWithPinned }, false),
+            ShelfFiles::shelf("P", { pinnedCopy }, true) }));
+        for (const ShelfItem& item : { a, b, pinnedCopy })
+            QVERIFY(store->url(item));
+        QSignalSpy changes(store.get(), &Store::changed);
+
+        store->expireOld(1, now);
+        QCOMPARE(changes.count(), 4);
+        QCOMPARE(store->model().shelves[0].items, QList<ShelfItem> { fresh });
+        QCOMPARE(store->model().shelves[1].items, QList<ShelfItem> { pinnedCopy });
+        QCOMPARE(store->opened().keys(), QList<QUuid> { pinnedCopy.id });
+        QVERIFY(!present(first));
+        QVERIFY(present(second));
+        QCOMPARE(ShelfFiles::read(userFile), QByteArray("mine"));
+        QCOMPARE(ShelfFiles::load(dataFile), store->model());
+    }
+
+    void expiryWithoutAnIntervalDoesNothing_data()
+    {
+        QTest::addColumn<double>("hours");
+        QTest::newRow("zero") << 0.0;
+        QTest::newRow("negative") << -1.0;
+        QTest::newRow("not a number") << qQNaN();
+    }
+
+    void expiryWithoutAnIntervalDoesNothing()
+    {
+        QFETCH(double, hours);
+        const ShelfItem item = ShelfFiles::textItem("old", Date(0));
+        auto store = storeWith(ShelfFiles::model({ ShelfFiles::shelf("U", { item }, false) }));
+        QSignalSpy changes(store.get(), &Store::changed);
+        store->expireOld(hours);
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(store->shelf().items.size(), 1);
+    }
+
     void topEntry_data()
     {
         QTest::addColumn<QString>("part");
