@@ -21,3 +21,10 @@ QString PathText::extension(const QString& path)
         return {};
     return last.mid(dot + 1);
 }
+
+QString PathText::stem(const QString& path)
+{
+    const QString last = lastComponent(path);
+    const QString ext = extension(path);
+    return ext.isEmpty() ? last : last.chopped(ext.size() + 1);
+}

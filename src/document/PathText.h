@@ -9,4 +9,6 @@ public:
     static QString lastComponent(const QString& path);
     // The extension of the last component without its dot; empty for none or a dot file.
     static QString extension(const QString& path);
+    // The last component without its extension and that extension's dot.
+    static QString stem(const QString& path);
 };

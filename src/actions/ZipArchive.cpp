@@ -1,0 +1,177 @@
+#include "ZipArchive.h"
+
+#include "FileTree.h"
+#include "MadeFile.h"
+#include "PathText.h"
+#include "TextRules.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QUtf8StringView>
+
+#include <zip.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The level of zip's own default.
+constexpr zip_uint32_t compressionLevel = 6;
+
+zip_flags_t nameFlags(const QByteArray& name)
+{
+    return QUtf8StringView(name).isValidUtf8() ? ZIP_FL_ENC_UTF_8 : ZIP_FL_ENC_RAW;
+}
+
+// Fills a new archive, counting the bytes of the files it will read.
+class Packer {
+public:
+    explicit Packer(zip_t* zip)
+        : zip(zip)
+    {
+    }
+
+    // Adds what lies at `path` under `name`; false when nothing could be added.
+    bool add(const QByteArray& path, const QByteArray& name)
+    {
+        struct stat info;
+        if (::lstat(path.constData(), &info) != 0)
+            return false;
+        if (S_ISLNK(info.st_mode))
+            return addLink(path, name, info);
+        if (S_ISDIR(info.st_mode))
+            return addFolder(path, name, info);
+        if (S_ISREG(info.st_mode))
+            return addFile(path, name, info);
+        // Pipes, sockets and devices have no content to pack.
+        return false;
+    }
+
+    bool addFolder(const QByteArray& path, const QByteArray& name, const struct stat& info)
+    {
+        const zip_int64_t index = zip_dir_add(zip, name.constData(), nameFlags(name));
+        if (index < 0 || !describe(index, S_IFDIR | (info.st_mode & 07777), info.st_mtime))
+            return false;
+        for (const QByteArray& entry : FileTree::entries(QFile::decodeName(path)))
+            add(path + '/' + entry, name + '/' + entry);
+        return true;
+    }
+
+    qint64 fileBytes() const { return bytes; }
+
+private:
+    bool addFile(const QByteArray& path, const QByteArray& name, const struct stat& info)
+    {
+        // The archive is written only when it is closed; a file that cannot be read then
+        // would spoil all of it.
+        if (::access(path.constData(), R_OK) != 0)
+            return false;
+        zip_source_t* source = zip_source_file(zip, path.constData(), 0, -1);
+        if (!source)
+            return false;
+        const zip_int64_t index = added(name, source);
+        if (index < 0 || zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, compressionLevel) != 0
+            || !describe(index, S_IFREG | (info.st_mode & 07777), info.st_mtime))
+            return false;
+        bytes += info.st_size;
+        return true;
+    }
+
+    bool addLink(const QByteArray& path, const QByteArray& name, const struct stat& info)
+    {
+        QByteArray target(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+        const ssize_t length = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        if (length < 0 || length >= target.size())
+            return false;
+        // The archive frees its own copy of the link's target.
+        void* copy = std::malloc(size_t(length) + 1);
+        if (!copy)
+            return false;
+        std::memcpy(copy, target.constData(), size_t(length));
+        zip_source_t* source = zip_source_buffer(zip, copy, zip_uint64_t(length), 1);
+        if (!source) {
+            std::free(copy);
+            return false;
+        }
+        const zip_int64_t index = added(name, source);
+        return index >= 0 && zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0) == 0
+            && describe(index, S_IFLNK | 0777, info.st_mtime);
+    }
+
+    zip_int64_t added(const QByteArray& name, zip_source_t* source)
+    {
+        const zip_int64_t index = zip_file_add(zip, name.constData(), source, nameFlags(name));
+        if (index < 0)
+            zip_source_free(source);
+        return index;
+    }
+
+    // Unix type, permissions and modification time, so unpacking restores them.
+    bool describe(zip_int64_t index, mode_t mode, time_t modified)
+    {
+        const zip_uint64_t at = zip_uint64_t(index);
+        return zip_file_set_external_attributes(zip, at, 0, ZIP_OPSYS_UNIX, zip_uint32_t(mode) << 16) == 0
+            && zip_file_set_mtime(zip, at, modified, 0) == 0;
+    }
+
+    zip_t* zip;
+    qint64 bytes = 0;
+};
+
+void reportProgress(zip_t*, double share, void* state)
+{
+    const auto& [progress, total] = *static_cast<std::pair<const PictureCodec::Progress*, qint64>*>(state);
+    (*progress)(qint64(share * double(total)), total);
+}
+
+} // namespace
+
+QStringList ZipArchive::entryNames(const QStringList& paths)
+{
+    QSet<QString> used;
+    QStringList names;
+    for (const QString& path : paths) {
+        const QString extension = PathText::extension(path);
+        QString name = PathText::lastComponent(path);
+        for (int counter = 2; used.contains(TextRules::canonical(TextRules::lowercased(name))); ++counter)
+            name = PathText::stem(path) + u' ' + QString::number(counter)
+                + (extension.isEmpty() ? QString() : u'.' + extension);
+        used.insert(TextRules::canonical(TextRules::lowercased(name)));
+        names.append(name);
+    }
+    return names;
+}
+
+bool ZipArchive::write(const QString& archive, const QString& root, const QStringList& paths,
+    const PictureCodec::Progress& progress)
+{
+    if (!MadeFile::isPlainName(root))
+        return false;
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(archive).constData(), ZIP_CREATE | ZIP_EXCL, &error);
+    if (!zip)
+        return false;
+    Packer packer(zip);
+    const QByteArray top = root.toUtf8();
+    bool packed = false;
+    if (zip_dir_add(zip, top.constData(), ZIP_FL_ENC_UTF_8) >= 0) {
+        const QStringList names = entryNames(paths);
+        for (qsizetype at = 0; at < paths.size(); ++at)
+            if (MadeFile::isPlainName(names[at])
+                && packer.add(QFile::encodeName(QDir::cleanPath(paths[at])), top + '/' + names[at].toUtf8()))
+                packed = true;
+    }
+    std::pair<const PictureCodec::Progress*, qint64> state { &progress, std::max<qint64>(packer.fileBytes(), 1) };
+    if (packed && progress)
+        zip_register_progress_callback_with_state(zip, 0.001, reportProgress, nullptr, &state);
+    // libzip streams the files into a temporary file beside the archive, and renames it
+    // only when everything was written.
+    if (packed && zip_close(zip) == 0)
+        return true;
+    zip_discard(zip);
+    return false;
+}
