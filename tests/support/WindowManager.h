@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QProcess>
+
+// A light window manager (openbox) on the test's X server, for tests where focus, frames
+// or window placement matter.
+class WindowManager {
+public:
+    WindowManager() = default;
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    // Starts it on DISPLAY and returns once it manages windows; false when it did not.
+    bool start();
+
+private:
+    QProcess process;
+};

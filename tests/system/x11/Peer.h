@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QStringList>
+
+#include <optional>
+
+// The other program of a test (x11_peer), read line by line while the test's own event
+// loop keeps running.
+class Peer {
+public:
+    explicit Peer(const QStringList& arguments);
+    ~Peer();
+    Peer(const Peer&) = delete;
+    Peer& operator=(const Peer&) = delete;
+
+    // What follows `word` on the next line starting with it; absent when none came in time.
+    std::optional<QByteArray> waitFor(const QByteArray& word);
+
+private:
+    QProcess process;
+};
+
+// Runs xdotool with `arguments` on the test's display; true when it succeeded.
+bool xdotool(const QStringList& arguments);

@@ -1,0 +1,184 @@
+#include "HotKeys.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+const QString desktopPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString shortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+
+// The desktop portal's global shortcuts as a desktop offers them, on its own connection.
+class FakePortal : public QDBusVirtualObject {
+public:
+    explicit FakePortal(QDBusConnection connection)
+        : connection(connection)
+    {
+    }
+
+    QString introspect(const QString&) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection&) override
+    {
+        if (message.member() == QLatin1String("Get"))
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(1u))));
+        else if (message.member() == QLatin1String("CreateSession"))
+            createSession(message);
+        else if (message.member() == QLatin1String("BindShortcuts"))
+            bindShortcuts(message);
+        else
+            return false;
+        return true;
+    }
+
+    void activate(const QString& inSession, const QString& id)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(desktopPath, shortcutsInterface, QStringLiteral("Activated"));
+        signal << QVariant::fromValue(QDBusObjectPath(inSession)) << id << quint64(0) << QVariantMap();
+        connection.send(signal);
+    }
+
+    QString session;
+    // Each bound shortcut's id with its properties.
+    QList<std::pair<QString, QVariantMap>> bound;
+
+private:
+    static QString caller(const QDBusMessage& message)
+    {
+        return message.service().mid(1).replace(QLatin1Char('.'), QLatin1Char('_'));
+    }
+
+    void createSession(const QDBusMessage& message)
+    {
+        const QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().value(0));
+        const QString request = desktopPath + QStringLiteral("/request/") + caller(message) + QLatin1Char('/') + options.value(QStringLiteral("handle_token")).toString();
+        session = desktopPath + QStringLiteral("/session/") + caller(message) + QLatin1Char('/') + options.value(QStringLiteral("session_handle_token")).toString();
+        connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
+        QDBusMessage response = QDBusMessage::createSignal(request, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+        response << 0u << QVariantMap { { QStringLiteral("session_handle"), session } };
+        connection.send(response);
+    }
+
+    void bindShortcuts(const QDBusMessage& message)
+    {
+        bound.clear();
+        const QDBusArgument list = message.arguments().value(1).value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            QString id;
+            QVariantMap properties;
+            list.beginStructure();
+            list >> id >> properties;
+            list.endStructure();
+            bound.append({ id, properties });
+        }
+        list.endArray();
+        connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath(desktopPath + QStringLiteral("/request/bind")))));
+    }
+
+    QDBusConnection connection;
+};
+}
+
+class TestShortcutPortal : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void bindsThroughThePortal();
+    void activation_data();
+    void activation();
+
+private:
+    std::unique_ptr<FakePortal> portal;
+};
+
+void TestShortcutPortal::initTestCase()
+{
+    QDBusConnection connection = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("portal"));
+    portal = std::make_unique<FakePortal>(connection);
+    QVERIFY(connection.registerVirtualObject(desktopPath, portal.get()));
+    QVERIFY(connection.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
+}
+
+void TestShortcutPortal::init()
+{
+    portal->session.clear();
+    portal->bound.clear();
+}
+
+void TestShortcutPortal::bindsThroughThePortal()
+{
+    HotKeys hotKeys;
+    hotKeys.registerHotKey(1, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier, [] { }, QStringLiteral("Show or hide the shelf"));
+    QTRY_COMPARE(portal->bound.size(), 1);
+    QCOMPARE(portal->bound[0].first, QStringLiteral("1"));
+    QCOMPARE(portal->bound[0].second.value(QStringLiteral("description")).toString(), QStringLiteral("Show or hide the shelf"));
+    QCOMPARE(portal->bound[0].second.value(QStringLiteral("preferred_trigger")).toString(), QStringLiteral("CTRL+ALT+d"));
+}
+
+void TestShortcutPortal::activation_data()
+{
+    QTest::addColumn<bool>("ownSession");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<int>("runs");
+
+    QTest::newRow("its shortcut") << true << QStringLiteral("1") << 1;
+    QTest::newRow("a shortcut it never bound") << true << QStringLiteral("9") << 0;
+    QTest::newRow("another program's session") << false << QStringLiteral("1") << 0;
+}
+
+// Signals arrive in order, so once the second shortcut has run the first one was handled.
+void TestShortcutPortal::activation()
+{
+    QFETCH(bool, ownSession);
+    QFETCH(QString, id);
+    QFETCH(int, runs);
+    HotKeys hotKeys;
+    int first = 0;
+    int second = 0;
+    hotKeys.registerHotKey(1, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier, [&] { ++first; });
+    hotKeys.registerHotKey(2, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, [&] { ++second; });
+    QTRY_COMPARE(portal->bound.size(), 2);
+
+    portal->activate(ownSession ? portal->session : desktopPath + QStringLiteral("/session/other/1"), id);
+    portal->activate(portal->session, QStringLiteral("2"));
+    QTRY_COMPARE(second, 1);
+    QCOMPARE(first, runs);
+}
+
+// Runs on a private session bus and without an X server, as in a Wayland session.
+int main(int argc, char* argv[])
+{
+    qunsetenv("DISPLAY");
+    QProcess bus;
+    bus.setStandardErrorFile(QProcess::nullDevice());
+    bus.start(QStringLiteral("dbus-daemon"), { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+        QStringLiteral("--address=unix:tmpdir=") + QDir::tempPath() });
+    if (!bus.waitForStarted(10000) || !bus.waitForReadyRead(10000)) {
+        std::fprintf(stderr, "dbus-daemon could not be started\n");
+        return 1;
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.readLine().trimmed());
+    int result = 0;
+    {
+        QCoreApplication app(argc, argv);
+        TestShortcutPortal test;
+        result = QTest::qExec(&test, argc, argv);
+    }
+    bus.kill();
+    bus.waitForFinished(5000);
+    return result;
+}
+
+#include "tst_ShortcutPortal.moc"
