@@ -285,5 +285,6 @@ std::optional<QUuid> DataFile::readUuid(const QString& text)
 
 QString DataFile::uuidText(const QUuid& id)
 {
-    return id.toString(QUuid::WithoutBraces).toUpper();
+    // The text form is ASCII, so the byte array's plain uppercasing serves and is much faster.
+    return QString::fromLatin1(id.toByteArray(QUuid::WithoutBraces).toUpper());
 }

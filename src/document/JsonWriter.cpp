@@ -1,7 +1,42 @@
 #include "JsonWriter.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+
+namespace {
+// Longest output of one UTF-16 unit: a \uXXXX escape.
+constexpr qsizetype maxBytesPerUnit = 6;
+// Units escaped per block; each block reserves its worst case once and then writes
+// through a pointer, which keeps large documents fast without a huge reservation.
+constexpr qsizetype blockUnits = 4096;
+
+char* writeEscaped(char* out, char32_t c)
+{
+    static const char hex[] = "0123456789abcdef";
+    const char escape[] = { '\\', 'u', hex[(c >> 12) & 15], hex[(c >> 8) & 15], hex[(c >> 4) & 15], hex[c & 15] };
+    return std::copy(std::begin(escape), std::end(escape), out);
+}
+
+char* writeAscii(char* out, char16_t c)
+{
+    switch (c) {
+    case u'"': *out++ = '\\'; *out++ = '"'; return out;
+    case u'\\': *out++ = '\\'; *out++ = '\\'; return out;
+    case u'/': *out++ = '\\'; *out++ = '/'; return out;
+    case u'\b': *out++ = '\\'; *out++ = 'b'; return out;
+    case u'\f': *out++ = '\\'; *out++ = 'f'; return out;
+    case u'\n': *out++ = '\\'; *out++ = 'n'; return out;
+    case u'\r': *out++ = '\\'; *out++ = 'r'; return out;
+    case u'\t': *out++ = '\\'; *out++ = 't'; return out;
+    default:
+        if (c < 0x20)
+            return writeEscaped(out, c);
+        *out++ = char(c);
+        return out;
+    }
+}
+}
 
 void JsonWriter::separate()
 {
@@ -38,15 +73,14 @@ void JsonWriter::endArray()
 void JsonWriter::key(const char* name)
 {
     separate();
-    bytes.append('"').append(name).append("\":");
+    const qsizetype length = qsizetype(qstrlen(name));
+    const qsizetype used = bytes.size();
+    bytes.resize(used + length + 3);
+    char* out = std::copy_n(name, length, bytes.data() + used + 1);
+    bytes[used] = '"';
+    out[0] = '"';
+    out[1] = ':';
     needsComma = false;
-}
-
-void JsonWriter::appendEscaped(char32_t c)
-{
-    static const char hex[] = "0123456789abcdef";
-    const char escape[] = { '\\', 'u', hex[(c >> 12) & 15], hex[(c >> 8) & 15], hex[(c >> 4) & 15], hex[c & 15] };
-    bytes.append(escape, sizeof escape);
 }
 
 void JsonWriter::string(const QString& text)
@@ -55,38 +89,38 @@ void JsonWriter::string(const QString& text)
     bytes.append('"');
     const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = data[i];
-        if (c < 0x80) {
-            switch (c) {
-            case u'"': bytes.append("\\\"", 2); break;
-            case u'\\': bytes.append("\\\\", 2); break;
-            case u'/': bytes.append("\\/", 2); break;
-            case u'\b': bytes.append("\\b", 2); break;
-            case u'\f': bytes.append("\\f", 2); break;
-            case u'\n': bytes.append("\\n", 2); break;
-            case u'\r': bytes.append("\\r", 2); break;
-            case u'\t': bytes.append("\\t", 2); break;
-            default:
-                if (c < 0x20)
-                    appendEscaped(c);
-                else
-                    bytes.append(char(c));
+    qsizetype i = 0;
+    while (i < size) {
+        const qsizetype blockEnd = std::min(size, i + blockUnits);
+        const qsizetype used = bytes.size();
+        // One unit more than the block: a surrogate pair may straddle its end.
+        bytes.resize(used + maxBytesPerUnit * (blockEnd - i + 1));
+        char* out = bytes.data() + used;
+        for (; i < blockEnd; ++i) {
+            const char16_t c = data[i];
+            if (c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\' && c != u'/') {
+                *out++ = char(c);
+            } else if (c < 0x80) {
+                out = writeAscii(out, c);
+            } else if (c < 0x800) {
+                *out++ = char(0xC0 | (c >> 6));
+                *out++ = char(0x80 | (c & 0x3F));
+            } else if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(data[i + 1])) {
+                const char32_t u = QChar::surrogateToUcs4(c, data[++i]);
+                *out++ = char(0xF0 | (u >> 18));
+                *out++ = char(0x80 | ((u >> 12) & 0x3F));
+                *out++ = char(0x80 | ((u >> 6) & 0x3F));
+                *out++ = char(0x80 | (u & 0x3F));
+            } else if (QChar::isSurrogate(c)) {
+                // A lone surrogate has no UTF-8 form; the escape keeps it exactly.
+                out = writeEscaped(out, c);
+            } else {
+                *out++ = char(0xE0 | (c >> 12));
+                *out++ = char(0x80 | ((c >> 6) & 0x3F));
+                *out++ = char(0x80 | (c & 0x3F));
             }
-        } else if (c < 0x800) {
-            bytes.append(char(0xC0 | (c >> 6))).append(char(0x80 | (c & 0x3F)));
-        } else if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(data[i + 1])) {
-            const char32_t u = QChar::surrogateToUcs4(c, data[++i]);
-            const char utf8[] = { char(0xF0 | (u >> 18)), char(0x80 | ((u >> 12) & 0x3F)),
-                char(0x80 | ((u >> 6) & 0x3F)), char(0x80 | (u & 0x3F)) };
-            bytes.append(utf8, 4);
-        } else if (QChar::isSurrogate(c)) {
-            // A lone surrogate has no UTF-8 form; the escape keeps it exactly.
-            appendEscaped(c);
-        } else {
-            const char utf8[] = { char(0xE0 | (c >> 12)), char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F)) };
-            bytes.append(utf8, 3);
         }
+        bytes.resize(out - bytes.constData());
     }
     bytes.append('"');
     needsComma = true;

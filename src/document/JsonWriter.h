@@ -24,7 +24,6 @@ public:
 
 private:
     void separate();
-    void appendEscaped(char32_t codePoint);
 
     QByteArray bytes;
     bool needsComma = false;
