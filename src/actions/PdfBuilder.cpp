@@ -18,6 +18,7 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -166,14 +167,31 @@ public:
             writer.setMinimumPDFVersion(highestVersion);
             // Streams of the copied documents go in as they are, undecoded.
             writer.setDecodeLevel(qpdf_dl_none);
+            forgetWarnings();
             writer.write();
         } catch (const std::exception&) {
             return false;
         }
-        return out.commit();
+        return !anyWarnings() && out.commit();
     }
 
 private:
+    // Damage that a document was read despite has been dealt with by now.
+    void forgetWarnings()
+    {
+        document.getWarnings();
+        for (const std::unique_ptr<QPDF>& source : sources)
+            source->getWarnings();
+    }
+
+    // While writing, a warning means stream data that could not be read: the document
+    // would be incomplete.
+    bool anyWarnings() const
+    {
+        return document.anyWarnings()
+            || std::any_of(sources.begin(), sources.end(), [](const std::unique_ptr<QPDF>& source) { return source->anyWarnings(); });
+    }
+
     bool addDocument(const QString& path)
     {
         auto source = std::make_unique<QPDF>();
