@@ -1,0 +1,241 @@
+#include "ClipboardWatcher.h"
+#include "Intake.h"
+#include "Pasteboard.h"
+#include "Store.h"
+#include "XServer.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QByteArray pngBytes()
+{
+    QImage image(5, 4, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void setWatching(bool on)
+{
+    QSettings(QString(), QStringLiteral("Dovrel")).setValue(QStringLiteral("watchClipboard"), on);
+}
+}
+
+// The watcher against copies made by other programs on a real X server.
+class TestClipboardWatcher : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home { QDir::homePath() + "/clipboard-XXXXXX" };
+    std::unique_ptr<Store> store;
+    std::unique_ptr<Intake> intake;
+    std::unique_ptr<Pasteboard> pasteboard;
+    std::unique_ptr<ClipboardWatcher> watcher;
+    QList<QProcess*> owners;
+
+    QList<ShelfItem> shelf() const { return store->model().shelves[store->model().currentIndex()].items; }
+
+    // Starts `program` as the clipboard's owner and waits until the clipboard has changed
+    // and holds `expected` as `type`.
+    bool ownedBy(const QString& program, const QStringList& arguments, const QString& type, const QByteArray& expected)
+    {
+        const quint64 before = pasteboard->changeCount();
+        auto* owner = new QProcess(this);
+        owner->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        owner->start(program, arguments);
+        owners.append(owner);
+        return owner->waitForStarted(10000) && QTest::qWaitFor([&] {
+            const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+            return pasteboard->changeCount() != before && data && data->data(type) == expected;
+        }, 10000);
+    }
+
+    // Copies `bytes` as `type` with xclip, as a user of a terminal would.
+    bool xclip(const QString& type, const QByteArray& bytes)
+    {
+        const QString file = home.filePath(QString("copied-%1").arg(owners.size()));
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            return false;
+        out.close();
+        const QStringList arguments = { "-quiet", "-selection", "clipboard", "-t", type, "-i", file };
+        return ownedBy("xclip", arguments, type == "UTF8_STRING" ? "text/plain" : type, bytes);
+    }
+
+    // Copies several formats at once, as a password manager does: names and values in turn.
+    bool otherProgram(const QStringList& formats)
+    {
+        const QStringList arguments = QStringList { "clipboard" } + formats;
+        return ownedBy(TEST_BINARY_DIR "/tests/intake/other_program", arguments, formats[0], formats[1].toUtf8());
+    }
+
+private slots:
+    void init()
+    {
+        QDir(home.path()).removeRecursively();
+        QDir().mkpath(home.path());
+        store = std::make_unique<Store>(home.filePath("Dovrel.json"), home.filePath("Shelf items"));
+        intake = std::make_unique<Intake>(*store);
+        pasteboard = std::make_unique<Pasteboard>(QGuiApplication::clipboard());
+        watcher = std::make_unique<ClipboardWatcher>(*pasteboard, *intake);
+        setWatching(true);
+    }
+
+    void cleanup()
+    {
+        for (QProcess* owner : owners) {
+            owner->kill();
+            owner->waitForFinished(5000);
+            delete owner;
+        }
+        owners.clear();
+        watcher.reset();
+        pasteboard.reset();
+        intake.reset();
+        store.reset();
+    }
+
+    void textLandsOnceByTheTimer()
+    {
+        watcher->start();
+        QVERIFY(xclip("UTF8_STRING", "  copied in a terminal \n"));
+        QTRY_COMPARE(shelf().size(), 1);
+        QCOMPARE(shelf().first().kind, ItemKind::Text);
+        QCOMPARE(shelf().first().text, "copied in a terminal");
+        QVERIFY(xclip("UTF8_STRING", "copied in a terminal"));
+        watcher->check();
+        QCOMPARE(shelf().size(), 1);
+    }
+
+    void whatIsThereAtStartIsNotTaken()
+    {
+        QVERIFY(xclip("UTF8_STRING", "older copy"));
+        watcher->start();
+        watcher->check();
+        QVERIFY(shelf().isEmpty());
+    }
+
+    void aWebAddressIsALink()
+    {
+        QVERIFY(xclip("UTF8_STRING", "https://example.org/a?b=c"));
+        watcher->check();
+        QCOMPARE(shelf().size(), 1);
+        QCOMPARE(shelf().first().kind, ItemKind::Link);
+        QCOMPARE(shelf().first().name, "example.org");
+    }
+
+    void secretsAreLeftAlone_data()
+    {
+        QTest::addColumn<QStringList>("formats");
+        QTest::addColumn<int>("items");
+        QTest::newRow("password manager hint") << QStringList { "text/plain", "hunter2", "x-kde-passwordManagerHint", "secret" } << 0;
+        QTest::newRow("concealed") << QStringList { "text/plain", "hunter2", "org.nspasteboard.ConcealedType", "" } << 0;
+        QTest::newRow("transient") << QStringList { "text/plain", "hunter2", "org.nspasteboard.TransientType", "" } << 0;
+        QTest::newRow("hint that is not secret") << QStringList { "text/plain", "hunter2", "x-kde-passwordManagerHint", "public" } << 1;
+    }
+
+    void secretsAreLeftAlone()
+    {
+        QFETCH(QStringList, formats);
+        QFETCH(int, items);
+        QVERIFY(otherProgram(formats));
+        watcher->check();
+        QCOMPARE(shelf().size(), items);
+    }
+
+    void aPictureIsKept()
+    {
+        QVERIFY(xclip("image/png", pngBytes()));
+        watcher->check();
+        QCOMPARE(shelf().size(), 1);
+        const ShelfItem item = shelf().first();
+        QCOMPARE(item.name, "Copied picture.png");
+        QVERIFY(item.path.startsWith(home.filePath("Shelf items/")));
+        QVERIFY(!item.original);
+        QCOMPARE(QImage(item.path).size(), QSize(5, 4));
+        // Each copy of a picture is a new file.
+        QVERIFY(xclip("image/png", pngBytes()));
+        watcher->check();
+        QCOMPARE(shelf().size(), 2);
+    }
+
+    void aPictureThatDoesNotDecodeAddsNothing()
+    {
+        QVERIFY(xclip("image/png", QByteArray("\x89PNG\r\n\x1a\n not really", 19)));
+        watcher->check();
+        QVERIFY(shelf().isEmpty());
+        QVERIFY(QDir(home.filePath("Shelf items")).isEmpty());
+    }
+
+    void filesLandInOrder()
+    {
+        const QString first = home.filePath("first file.txt");
+        const QString second = home.filePath("second.pdf");
+        const QByteArray list = QUrl::fromLocalFile(first).toEncoded() + "\r\n" + QUrl::fromLocalFile(second).toEncoded() + "\r\n";
+        QVERIFY(xclip("text/uri-list", list));
+        watcher->check();
+        QCOMPARE(shelf().size(), 2);
+        QCOMPARE(shelf()[0].path, first);
+        QCOMPARE(shelf()[1].path, second);
+        QCOMPARE(shelf()[0].kind, ItemKind::File);
+    }
+
+    void switchedOnLaterTakesOnlyNewCopies()
+    {
+        setWatching(false);
+        QVERIFY(xclip("UTF8_STRING", "while off"));
+        watcher->check();
+        setWatching(true);
+        watcher->check();
+        QVERIFY(shelf().isEmpty());
+        QVERIFY(xclip("UTF8_STRING", "after switching on"));
+        watcher->check();
+        QCOMPARE(shelf().size(), 1);
+        QCOMPARE(shelf().first().text, "after switching on");
+    }
+
+    void longTextIsIgnored_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("items");
+        QTest::newRow("100000 characters") << QString(100000, 'x') << 1;
+        QTest::newRow("100001 characters") << QString(100001, 'x') << 0;
+        // Two code points, one character.
+        QTest::newRow("100000 accented characters") << QString("e\u0301").repeated(100000) << 1;
+    }
+
+    void longTextIsIgnored()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, items);
+        QVERIFY(xclip("UTF8_STRING", text.toUtf8()));
+        watcher->check();
+        QCOMPARE(shelf().size(), items);
+    }
+
+    void ownCopiesCountAsChanges()
+    {
+        intake->addText("already here");
+        Pasteboard(QGuiApplication::clipboard()).setString("already here");
+        QTRY_VERIFY(pasteboard->changeCount() > 0);
+        watcher->check();
+        QCOMPARE(shelf().size(), 1);
+        pasteboard->setString("/home/ann/a.txt\n/home/ann/b.txt");
+        watcher->check();
+        QCOMPARE(shelf().size(), 2);
+        QCOMPARE(shelf().first().kind, ItemKind::Text);
+    }
+};
+
+DOVREL_X11_TEST_MAIN(TestClipboardWatcher)
+#include "tst_ClipboardWatcher.moc"
