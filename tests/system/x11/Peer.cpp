@@ -1,6 +1,7 @@
 #include "Peer.h"
 
-#include <QTest>
+#include <QEventLoop>
+#include <QTimer>
 
 Peer::Peer(const QStringList& arguments)
 {
@@ -14,12 +15,26 @@ Peer::~Peer()
     process.waitForFinished(5000);
 }
 
+// Sleeps in the event loop rather than between polls, so the test's own X events are
+// handled the moment they arrive.
 std::optional<QByteArray> Peer::waitFor(const QByteArray& word)
 {
-    while (QTest::qWaitFor([this] { return process.canReadLine(); }, 10000)) {
-        const QByteArray line = process.readLine().trimmed();
-        if (line == word || line.startsWith(word + ' '))
-            return line.mid(word.size()).trimmed();
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    deadline.start(10000);
+    while (deadline.isActive()) {
+        while (process.canReadLine()) {
+            const QByteArray line = process.readLine().trimmed();
+            if (line == word || line.startsWith(word + ' '))
+                return line.mid(word.size()).trimmed();
+        }
+        if (process.state() == QProcess::NotRunning)
+            break;
+        loop.exec();
     }
     return std::nullopt;
 }
