@@ -61,8 +61,7 @@ void DragWatcher::check(int tries)
 {
     if (!panel.autoShown())
         return;
-    const ShelfModel& model = store.model();
-    const Shelf& shelf = model.shelves[model.currentIndex()];
+    const Shelf shelf = store.shelf();
     if (!shelf.items.isEmpty() || shelf.pinned)
         return;
     if (store.loading() <= 0)
