@@ -23,9 +23,12 @@ QByteArray joined(const QByteArray& folder, const char* name)
     return path.append(name);
 }
 
+// Textual, so that it always ends at the root: "/.." is its own parent.
 QString parentOf(const QString& path)
 {
-    return QDir::cleanPath(path + QStringLiteral("/.."));
+    const QString clean = QDir::cleanPath(path);
+    const qsizetype slash = clean.lastIndexOf(u'/');
+    return slash <= 0 ? QStringLiteral("/") : clean.left(slash);
 }
 }
 
