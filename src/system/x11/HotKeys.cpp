@@ -98,34 +98,51 @@ void HotKeys::registerHotKey(quint32 id, Qt::Key key, Qt::KeyboardModifiers mods
     const std::optional<KeySym> keysym = keysymOf(key);
     if (!keysym)
         return;
-    if (display)
-        grab(id, *keysym, mods);
-    else if (portal)
-        portal->bind(QString::number(id), description, triggerText(*keysym, mods));
+    registrations.append({ id, *keysym, mods, description });
+    bind(registrations.last());
 }
 
+// Under Wayland the compositor hands keys to X clients only while one of them has the focus.
 void HotKeys::install()
 {
     installed = true;
     display = XDisplay::open([this](XEvent& event) { handle(event); });
-    if (!display) {
+    if (display) {
+        Bool detectable = False;
+        XkbSetDetectableAutoRepeat(display->get(), True, &detectable);
+        numLock = modifierMaskOf(display->get(), XK_Num_Lock);
+    }
+    if (!display || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) {
         portal = new ShortcutPortal(this);
         connect(portal, &ShortcutPortal::activated, this, [this](const QString& id) { runLater(id.toUInt()); });
-        return;
+        connect(portal, &ShortcutPortal::unavailable, this, &HotKeys::portalUnavailable);
     }
-    Bool detectable = False;
-    XkbSetDetectableAutoRepeat(display->get(), True, &detectable);
-    numLock = modifierMaskOf(display->get(), XK_Num_Lock);
 }
 
-void HotKeys::grab(quint32 id, unsigned long keysym, Qt::KeyboardModifiers mods)
+void HotKeys::bind(const Registration& registration)
+{
+    if (portal)
+        portal->bind(QString::number(registration.id), registration.description, triggerText(registration.keysym, registration.mods));
+    else if (display)
+        grab(registration);
+}
+
+void HotKeys::portalUnavailable()
+{
+    portal->deleteLater();
+    portal = nullptr;
+    for (const Registration& registration : registrations)
+        bind(registration);
+}
+
+void HotKeys::grab(const Registration& registration)
 {
     Display* x = display->get();
-    const KeyCode keycode = XKeysymToKeycode(x, keysym);
-    const std::optional<unsigned int> modifiers = modifierMask(x, mods);
+    const KeyCode keycode = XKeysymToKeycode(x, registration.keysym);
+    const std::optional<unsigned int> modifiers = modifierMask(x, registration.mods);
     if (keycode == 0 || !modifiers)
         return;
-    grabs.append({ id, keycode, *modifiers });
+    grabs.append({ registration.id, keycode, *modifiers });
     // Refused variants (BadAccess: another program holds them) are left to that program.
     display->accepts([&] {
         for (const unsigned int locks : { 0u, unsigned(LockMask), numLock, LockMask | numLock })

@@ -13,8 +13,9 @@ class XDisplay;
 union _XEvent;
 
 // Key combinations for the whole desktop. On X11 each is grabbed on the root window in
-// every CapsLock and NumLock variant; where there is no X server, the desktop portal's
-// global shortcuts stand in when the desktop offers them. Registrations last for the run.
+// every CapsLock and NumLock variant. In a Wayland session, or with no X server at all, the
+// desktop portal's global shortcuts are asked first, and the X grab (where there is an X
+// server) stands in when the desktop does not offer them. Registrations last for the run.
 class HotKeys : public QObject {
     Q_OBJECT
 
@@ -34,6 +35,12 @@ public:
         const QString& description = {});
 
 private:
+    struct Registration {
+        quint32 id;
+        unsigned long keysym;
+        Qt::KeyboardModifiers mods;
+        QString description;
+    };
     struct Grab {
         quint32 id;
         unsigned int keycode;
@@ -41,7 +48,9 @@ private:
     };
 
     void install();
-    void grab(quint32 id, unsigned long keysym, Qt::KeyboardModifiers mods);
+    void bind(const Registration& registration);
+    void grab(const Registration& registration);
+    void portalUnavailable();
     void handle(_XEvent& event);
     void keyPressed(unsigned int keycode, unsigned int state);
     void runLater(quint32 id);
@@ -50,6 +59,7 @@ private:
     bool installed = false;
     std::unique_ptr<XDisplay> display;
     ShortcutPortal* portal = nullptr;
+    QList<Registration> registrations;
     QList<Grab> grabs;
     unsigned int numLock = 0;
     // The grabbed key now down: holding it repeats presses that must not repeat the action.

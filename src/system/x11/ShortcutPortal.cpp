@@ -54,15 +54,19 @@ ShortcutPortal::ShortcutPortal(QObject* parent)
     : QObject(parent)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
+    if (!bus.isConnected()) {
+        QMetaObject::invokeMethod(this, &ShortcutPortal::unavailable, Qt::QueuedConnection);
         return;
+    }
     QDBusMessage ask = QDBusMessage::createMethodCall(service, desktopPath,
         QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     ask << shortcutsInterface << QStringLiteral("version");
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(ask), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
         call->deleteLater();
-        if (!call->isError())
+        if (call->isError())
+            emit unavailable();
+        else
             createSession();
     });
 }
@@ -91,11 +95,14 @@ void ShortcutPortal::createSession()
 
 void ShortcutPortal::sessionCreated(uint response, const QVariantMap& results)
 {
-    if (response != 0 || !session.isEmpty())
+    if (!session.isEmpty())
         return;
-    session = handleText(results.value(QStringLiteral("session_handle")));
-    if (session.isEmpty())
+    if (response == 0)
+        session = handleText(results.value(QStringLiteral("session_handle")));
+    if (session.isEmpty()) {
+        emit unavailable();
         return;
+    }
     QDBusConnection::sessionBus().connect(service, desktopPath, shortcutsInterface, QStringLiteral("Activated"), this,
         SLOT(shortcutActivated(QDBusObjectPath, QString)));
     if (!shortcuts.isEmpty())

@@ -7,7 +7,7 @@
 #include <QVariantMap>
 
 // Global shortcuts through the desktop portal (org.freedesktop.portal.GlobalShortcuts), for
-// sessions without an X server. Where the portal is not offered it stays silent.
+// Wayland sessions, where an X grab hears keys only while an X window has the focus.
 class ShortcutPortal : public QObject {
     Q_OBJECT
 
@@ -26,6 +26,8 @@ public:
 
 signals:
     void activated(const QString& id);
+    // The desktop does not offer the portal, or refused a session.
+    void unavailable();
 
 private slots:
     void sessionCreated(uint response, const QVariantMap& results);

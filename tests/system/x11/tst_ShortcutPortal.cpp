@@ -1,4 +1,6 @@
 #include "HotKeys.h"
+#include "Peer.h"
+#include "XServer.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -95,36 +97,78 @@ class TestShortcutPortal : public QObject {
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
+    void bindsThroughThePortal_data();
     void bindsThroughThePortal();
     void activation_data();
     void activation();
+    void grabsWhereThePortalIsNotOffered();
 
 private:
+    // Points HotKeys at an X server or none, in a Wayland session or not.
+    void session(bool xServer, bool wayland);
+
+    QByteArray display;
+    QDBusConnection connection { QString() };
     std::unique_ptr<FakePortal> portal;
 };
 
 void TestShortcutPortal::initTestCase()
 {
-    QDBusConnection connection = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("portal"));
+    display = qgetenv("DISPLAY");
+    connection = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("portal"));
     portal = std::make_unique<FakePortal>(connection);
     QVERIFY(connection.registerVirtualObject(desktopPath, portal.get()));
-    QVERIFY(connection.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
 }
 
 void TestShortcutPortal::init()
 {
+    QVERIFY(connection.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
     portal->session.clear();
     portal->bound.clear();
+    session(false, true);
 }
 
+void TestShortcutPortal::cleanup()
+{
+    connection.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+}
+
+void TestShortcutPortal::session(bool xServer, bool wayland)
+{
+    if (xServer)
+        qputenv("DISPLAY", display);
+    else
+        qunsetenv("DISPLAY");
+    if (wayland)
+        qputenv("WAYLAND_DISPLAY", "wayland-0");
+    else
+        qunsetenv("WAYLAND_DISPLAY");
+}
+
+void TestShortcutPortal::bindsThroughThePortal_data()
+{
+    QTest::addColumn<bool>("xServer");
+    QTest::newRow("no X server") << false;
+    QTest::newRow("Wayland session with Xwayland") << true;
+}
+
+// Where the portal binds the combination, the X grab is not taken as well.
 void TestShortcutPortal::bindsThroughThePortal()
 {
+    QFETCH(bool, xServer);
+    session(xServer, true);
     HotKeys hotKeys;
     hotKeys.registerHotKey(1, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier, [] { }, QStringLiteral("Show or hide the shelf"));
     QTRY_COMPARE(portal->bound.size(), 1);
     QCOMPARE(portal->bound[0].first, QStringLiteral("1"));
     QCOMPARE(portal->bound[0].second.value(QStringLiteral("description")).toString(), QStringLiteral("Show or hide the shelf"));
     QCOMPARE(portal->bound[0].second.value(QStringLiteral("preferred_trigger")).toString(), QStringLiteral("CTRL+ALT+d"));
+    if (xServer) {
+        qputenv("DISPLAY", display);
+        Peer holder({ QStringLiteral("grab") });
+        QVERIFY(holder.waitFor("grabbed"));
+    }
 }
 
 void TestShortcutPortal::activation_data()
@@ -157,10 +201,27 @@ void TestShortcutPortal::activation()
     QCOMPARE(first, runs);
 }
 
-// Runs on a private session bus and without an X server, as in a Wayland session.
+void TestShortcutPortal::grabsWhereThePortalIsNotOffered()
+{
+    connection.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
+    session(true, true);
+    HotKeys hotKeys;
+    int runs = 0;
+    hotKeys.registerHotKey(1, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier, [&] { ++runs; });
+    // The grab is taken once the bus has answered that nobody offers the portal.
+    QVERIFY(QTest::qWaitFor([&] {
+        return xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+alt+d") }) && QTest::qWaitFor([&] { return runs > 0; }, 200);
+    }, 5000));
+}
+
+// Runs on a private session bus and its own X server, which each test shows or hides.
 int main(int argc, char* argv[])
 {
-    qunsetenv("DISPLAY");
+    XServer server;
+    if (!server.start()) {
+        std::fprintf(stderr, "Xvfb could not be started\n");
+        return 1;
+    }
     QProcess bus;
     bus.setStandardErrorFile(QProcess::nullDevice());
     bus.start(QStringLiteral("dbus-daemon"), { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
