@@ -1,0 +1,186 @@
+#include "DropProviders.h"
+#include "Intake.h"
+#include "Store.h"
+#include "XServer.h"
+
+#include <QBuffer>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+using Formats = QStringList;
+
+struct Expected {
+    ItemKind kind;
+    QString name;
+    bool kept;
+};
+using ExpectedItems = QList<Expected>;
+
+QByteArray pngBytes()
+{
+    QImage image(6, 6, QImage::Format_RGB32);
+    image.fill(Qt::magenta);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// The shelf's drop target: hands what is dropped on it to the intake.
+class DropTarget : public QWindow {
+    Q_OBJECT
+
+public:
+    explicit DropTarget(Intake& intake) : intake(intake) { setGeometry(400, 0, 200, 200); }
+
+    QStringList formatsSeen;
+
+signals:
+    void dropped(bool accepted);
+
+protected:
+    bool event(QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            static_cast<QDropEvent*>(event)->acceptProposedAction();
+            return true;
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            formatsSeen = drop->mimeData()->formats();
+            const bool accepted = intake.accept(DropProviders::from(*drop->mimeData()));
+            drop->setDropAction(Qt::CopyAction);
+            drop->setAccepted(accepted);
+            emit dropped(accepted);
+            return true;
+        }
+        default:
+            return QWindow::event(event);
+        }
+    }
+
+private:
+    Intake& intake;
+};
+}
+
+// Real drags from another program, carried by the X server's drag-and-drop protocol.
+class TestRealDrop : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir home { QDir::homePath() + "/drop-XXXXXX" };
+    std::unique_ptr<Store> store;
+    std::unique_ptr<Intake> intake;
+    std::unique_ptr<DropTarget> target;
+
+    QList<ShelfItem> shelf() const { return store->model().shelves.first().items; }
+
+    // The files the formats name with "@".
+    void writeFixtures() const
+    {
+        const QList<QPair<QString, QByteArray>> fixtures = {
+            { "first.txt", "one" },
+            { "second file.pdf", "two" },
+            { "moz-url", QStringEncoder(QStringEncoder::Utf16LE).encode(QString("https://example.org/img/cat.png\nCat")) },
+            { "picture", pngBytes() },
+            { "broken", "\x89PNG\r\n\x1a\n and no more" },
+        };
+        for (const auto& [name, bytes] : fixtures) {
+            QFile out(home.filePath(name));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+        }
+    }
+
+private slots:
+    void init()
+    {
+        QDir(home.path()).removeRecursively();
+        QDir().mkpath(home.path());
+        store = std::make_unique<Store>(home.filePath("Dovrel.json"), home.filePath("Shelf items"));
+        intake = std::make_unique<Intake>(*store);
+        target = std::make_unique<DropTarget>(*intake);
+        target->show();
+        QVERIFY(QTest::qWaitForWindowExposed(target.get()));
+    }
+
+    void cleanup()
+    {
+        target.reset();
+        intake.reset();
+        store.reset();
+    }
+
+    void dropsFromAnotherProgram_data()
+    {
+        QTest::addColumn<Formats>("formats");
+        QTest::addColumn<ExpectedItems>("expected");
+
+        const QString first = home.filePath("first.txt");
+        const QString second = home.filePath("second file.pdf");
+
+        QTest::newRow("files")
+            << Formats { "text/uri-list", QUrl::fromLocalFile(first).toString() + "\r\n" + QUrl::fromLocalFile(second).toString() + "\r\n",
+                   "text/plain", first + "\n" + second }
+            << ExpectedItems { { ItemKind::File, "first.txt", false }, { ItemKind::File, "second file.pdf", false } };
+        QTest::newRow("picture from a browser")
+            << Formats { "text/x-moz-url", "@moz-url", "text/html", "<img src=\"cat.png\">", "image/png", "@picture",
+                   "application/x-moz-file-promise-dest-filename", "cat.png" }
+            << ExpectedItems { { ItemKind::File, "cat.png", true } };
+        QTest::newRow("text") << Formats { "text/plain;charset=utf-8", "dropped words" } << ExpectedItems { { ItemKind::Text, "dropped words", false } };
+        QTest::newRow("link") << Formats { "text/uri-list", "https://example.org/page\r\n", "text/plain", "https://example.org/page" }
+                              << ExpectedItems { { ItemKind::Link, "example.org", false } };
+        QTest::newRow("picture that does not decode") << Formats { "image/png", "@broken" } << ExpectedItems {};
+    }
+
+    void dropsFromAnotherProgram()
+    {
+        QFETCH(Formats, formats);
+        QFETCH(ExpectedItems, expected);
+        writeFixtures();
+        for (QString& value : formats)
+            if (value.startsWith('@'))
+                value = '@' + home.filePath(value.mid(1));
+
+        QProcess source;
+        source.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        source.start(TEST_BINARY_DIR "/tests/intake/other_program", QStringList { "drag" } + formats);
+        QVERIFY(source.waitForReadyRead(10000));
+        QCOMPARE(source.readLine().trimmed(), "ready");
+
+        QSignalSpy dropped(target.get(), &DropTarget::dropped);
+        QProcess pointer;
+        pointer.start("xdotool", { "mousemove", "100", "100", "mousedown", "1", "sleep", "0.2", "mousemove", "150", "110",
+                                     "sleep", "0.1", "mousemove", "300", "100", "sleep", "0.1", "mousemove", "450", "100",
+                                     "sleep", "0.1", "mousemove", "500", "100", "sleep", "0.2", "mouseup", "1" });
+        QVERIFY(dropped.wait(15000));
+        QTRY_COMPARE(store->loading(), 0);
+        pointer.waitForFinished(10000);
+        source.kill();
+        source.waitForFinished(5000);
+
+        const QList<ShelfItem> items = shelf();
+        QCOMPARE(items.size(), expected.size());
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            QCOMPARE(items[i].kind, expected[i].kind);
+            QCOMPARE(items[i].name, expected[i].name);
+            QCOMPARE(items[i].path.startsWith(home.filePath("Shelf items/")), expected[i].kept);
+        }
+        if (expected.isEmpty())
+            QVERIFY(!QFileInfo::exists(home.filePath("Shelf items")) || QDir(home.filePath("Shelf items")).isEmpty());
+    }
+};
+
+DOVREL_X11_TEST_MAIN(TestRealDrop)
+#include "tst_RealDrop.moc"
