@@ -1,6 +1,7 @@
 #include "DovrelApp.h"
 
 #include "Instance.h"
+#include "Intake.h"
 #include "RequestHandler.h"
 #include "Store.h"
 
@@ -23,7 +24,7 @@ std::optional<QString> DovrelApp::start()
 {
     // 1. The store: made here, on first use, which loads the data file and the items folder.
     Store& store = Store::shared();
-    handler = new RequestHandler(store, this);
+    handler = new RequestHandler(store, Intake::shared(), this);
     connect(handler, &RequestHandler::quitRequested, this, &DovrelApp::quit);
 
     // 2. to 7., in this order, once they exist: hand the store to the panel, then start the

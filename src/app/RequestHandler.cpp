@@ -1,7 +1,12 @@
 #include "RequestHandler.h"
 
 #include "DataFile.h"
+#include "Intake.h"
 #include "Store.h"
+
+#include <QDir>
+
+#include <algorithm>
 
 namespace {
 QString escaped(const QString& value)
@@ -30,9 +35,10 @@ QString escaped(const QString& value)
 }
 }
 
-RequestHandler::RequestHandler(Store& store, QObject* parent)
+RequestHandler::RequestHandler(Store& store, Intake& intake, QObject* parent)
     : QObject(parent)
     , store(store)
+    , intake(intake)
 {
 }
 
@@ -53,8 +59,13 @@ Reply RequestHandler::serve(const Request& request)
         emit panelHideRequested();
         break;
     case Command::AddFiles:
+        if (!std::all_of(request.values.begin(), request.values.end(), QDir::isAbsolutePath))
+            return Reply::failure(QStringLiteral("Paths must be absolute."));
+        intake.addFiles(request.values);
+        break;
     case Command::AddText:
-        return Reply::failure(QStringLiteral("Adding is not ready yet."));
+        intake.addText(request.values.value(0));
+        break;
     case Command::List:
         return list(request.json);
     case Command::Quit:
@@ -80,9 +91,9 @@ Reply RequestHandler::list(bool json) const
     const ShelfModel& model = store.model();
     const QList<ShelfItem>& items = model.shelves.at(model.currentIndex()).items;
     if (!json)
-        return Reply { 0, listLines(items), {} };
+        return Reply { 0, listLines(items).toUtf8(), {} };
     const std::optional<QByteArray> bytes = DataFile::writeItems(items);
     if (!bytes)
         return Reply::failure(QStringLiteral("The shelf could not be written as JSON."));
-    return Reply { 0, QString::fromUtf8(*bytes) + QLatin1Char('\n'), {} };
+    return Reply { 0, *bytes + '\n', {} };
 }

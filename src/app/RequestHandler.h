@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 
+class Intake;
 class Store;
 
 // Serves the requests of `dovrel` calls in the running instance. What belongs to the
@@ -15,7 +16,7 @@ class RequestHandler : public QObject {
     Q_OBJECT
 
 public:
-    explicit RequestHandler(Store& store, QObject* parent = nullptr);
+    RequestHandler(Store& store, Intake& intake, QObject* parent = nullptr);
 
     Reply serve(const Request& request);
 
@@ -37,4 +38,5 @@ private:
     Reply list(bool json) const;
 
     Store& store;
+    Intake& intake;
 };

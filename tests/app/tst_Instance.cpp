@@ -80,13 +80,14 @@ void tst_Instance::malformedRequestsAreRefused()
 
 void tst_Instance::oneClaimAtATime()
 {
-    Instance first;
-    QCOMPARE(first.claim(), Instance::Claim::Taken);
-    Instance second;
-    QCOMPARE(second.claim(), Instance::Claim::Held);
-    first.end();
+    Instance::Claimed first = Instance::claim();
+    QCOMPARE(first.outcome, Instance::Claim::Taken);
+    QCOMPARE(Instance::claim().outcome, Instance::Claim::Held);
+    Instance instance(std::move(first.lock));
+    QCOMPARE(Instance::claim().outcome, Instance::Claim::Held);
+    instance.end();
     QVERIFY(!QFile::exists(*Instance::lockFile()));
-    QCOMPARE(second.claim(), Instance::Claim::Taken);
+    QCOMPARE(Instance::claim().outcome, Instance::Claim::Taken);
 }
 
 QTEST_GUILESS_MAIN(tst_Instance)

@@ -19,9 +19,8 @@ constexpr int startMilliseconds = 15'000;
 constexpr unsigned long firstPause = 5;
 constexpr unsigned long longestPause = 100;
 
-void write(std::FILE* stream, const QString& text)
+void write(std::FILE* stream, const QByteArray& bytes)
 {
-    const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
     std::fflush(stream);
 }
@@ -66,12 +65,12 @@ int Client::sendWhenReady(const Request& request)
 
 void Client::print(const QString& text)
 {
-    write(stdout, text);
+    write(stdout, text.toUtf8());
 }
 
 int Client::fail(const QString& message)
 {
-    write(stderr, QStringLiteral("dovrel: ") + message + QLatin1Char('\n'));
+    write(stderr, (QStringLiteral("dovrel: ") + message + QLatin1Char('\n')).toUtf8());
     return 1;
 }
 
@@ -123,7 +122,7 @@ int Client::finish(const Instance::Answer& answer)
     case Instance::Answer::Served:
         break;
     }
-    print(answer.reply.output);
+    write(stdout, answer.reply.output);
     if (!answer.reply.message.isEmpty())
         fail(answer.reply.message);
     return answer.reply.exitCode == 0 ? 0 : 1;

@@ -50,8 +50,9 @@ std::optional<QByteArray> receive(QLocalSocket& socket, const QDeadlineTimer& de
 }
 }
 
-Instance::Instance(QObject* parent)
+Instance::Instance(std::unique_ptr<QLockFile> lock, QObject* parent)
     : QObject(parent)
+    , lock(std::move(lock))
 {
 }
 
@@ -60,17 +61,17 @@ Instance::~Instance()
     end();
 }
 
-Instance::Claim Instance::claim()
+Instance::Claimed Instance::claim()
 {
     const std::optional<QString> path = lockFile();
     if (!path)
-        return Claim::Failed;
-    lock = std::make_unique<QLockFile>(*path);
+        return {};
+    auto lock = std::make_unique<QLockFile>(*path);
     // Never stale by age: a lock is stale only when the process that took it is gone.
     lock->setStaleLockTime(0);
     if (lock->tryLock(0))
-        return Claim::Taken;
-    return lock->error() == QLockFile::LockFailedError ? Claim::Held : Claim::Failed;
+        return { Claim::Taken, std::move(lock) };
+    return { lock->error() == QLockFile::LockFailedError ? Claim::Held : Claim::Failed, nullptr };
 }
 
 std::optional<QString> Instance::listen(Handler newHandler)

@@ -26,6 +26,11 @@ public:
     using Handler = std::function<Reply(const Request&)>;
 
     enum class Claim { Taken, Held, Failed };
+    struct Claimed {
+        Claim outcome = Claim::Failed;
+        // Taken: the lock, held until it is destroyed or handed to an Instance.
+        std::unique_ptr<QLockFile> lock;
+    };
 
     // What became of a request sent to the running instance.
     struct Answer {
@@ -34,11 +39,12 @@ public:
         Reply reply;
     };
 
-    explicit Instance(QObject* parent = nullptr);
+    // `lock` is a taken claim's.
+    explicit Instance(std::unique_ptr<QLockFile> lock, QObject* parent = nullptr);
     ~Instance() override;
 
-    // Takes the lock; Held when another live Dovrel has it.
-    Claim claim();
+    // Takes the lock beside the data file; Held when another live Dovrel has it.
+    static Claimed claim();
     // Answers requests with `handler` from now on; needs the claim. The error's text on failure.
     std::optional<QString> listen(Handler handler);
     // Takes no more requests; those being answered still get their reply.

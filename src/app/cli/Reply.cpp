@@ -1,7 +1,9 @@
 #include "Reply.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QDataStream>
+#include <QIODevice>
+
+// Bytes, not JSON: a listing of a large shelf is already JSON or text, and goes through as is.
 
 Reply Reply::failure(const QString& message)
 {
@@ -10,23 +12,22 @@ Reply Reply::failure(const QString& message)
 
 QByteArray Reply::toBytes() const
 {
-    QJsonObject object;
-    object.insert(QStringLiteral("exitCode"), exitCode);
-    object.insert(QStringLiteral("output"), output);
-    object.insert(QStringLiteral("message"), message);
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_6_4);
+    stream << qint32(exitCode) << message << output;
+    return bytes;
 }
 
 std::optional<Reply> Reply::fromBytes(const QByteArray& bytes)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(bytes);
-    if (!document.isObject())
+    QDataStream stream(bytes);
+    stream.setVersion(QDataStream::Qt_6_4);
+    qint32 exitCode = 0;
+    Reply reply;
+    stream >> exitCode >> reply.message >> reply.output;
+    if (stream.status() != QDataStream::Ok || !stream.atEnd())
         return std::nullopt;
-    const QJsonObject object = document.object();
-    const QJsonValue exitCode = object.value(QStringLiteral("exitCode"));
-    const QJsonValue output = object.value(QStringLiteral("output"));
-    const QJsonValue message = object.value(QStringLiteral("message"));
-    if (!exitCode.isDouble() || !output.isString() || !message.isString())
-        return std::nullopt;
-    return Reply { exitCode.toInt(), output.toString(), message.toString() };
+    reply.exitCode = exitCode;
+    return reply;
 }

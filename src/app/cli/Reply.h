@@ -9,8 +9,8 @@
 struct Reply {
     // 0 served; 1 could not be served, with `message` saying why.
     int exitCode = 0;
-    // For standard output, printed as is.
-    QString output;
+    // For standard output, as it is (UTF-8).
+    QByteArray output;
     // One line for standard error.
     QString message;
 

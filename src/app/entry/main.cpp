@@ -1,24 +1,21 @@
+#include "AppLibrary.h"
 #include "Client.h"
 #include "CommandLine.h"
-#include "DovrelApp.h"
 #include "Instance.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 
 namespace {
 int serve(int argc, char* argv[], bool background)
 {
-    Instance instance;
-    switch (instance.claim()) {
+    Instance::Claimed claimed = Instance::claim();
+    switch (claimed.outcome) {
     case Instance::Claim::Taken: {
-        QApplication app(argc, argv);
-        QApplication::setApplicationName(QStringLiteral("Dovrel"));
-        QApplication::setQuitOnLastWindowClosed(false);
-        DovrelApp dovrel(instance, background);
-        if (const std::optional<QString> error = dovrel.start())
-            return Client::fail(QStringLiteral("Dovrel cannot take requests: ") + *error);
-        return QApplication::exec();
+        const std::variant<AppLibrary::Serve, QString> library = AppLibrary::load();
+        if (const QString* error = std::get_if<QString>(&library))
+            return Client::fail(QStringLiteral("Dovrel cannot load its application library: ") + *error);
+        return std::get<AppLibrary::Serve>(library)(&argc, argv, background, claimed.lock.release());
     }
     case Instance::Claim::Held: {
         // Another Dovrel runs or is starting: a login start has nothing left to do.
