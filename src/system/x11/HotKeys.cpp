@@ -102,7 +102,6 @@ void HotKeys::registerHotKey(quint32 id, Qt::Key key, Qt::KeyboardModifiers mods
     bind(registrations.last());
 }
 
-// Under Wayland the compositor hands keys to X clients only while one of them has the focus.
 void HotKeys::install()
 {
     installed = true;
@@ -112,6 +111,8 @@ void HotKeys::install()
         XkbSetDetectableAutoRepeat(display->get(), True, &detectable);
         numLock = modifierMaskOf(display->get(), XK_Num_Lock);
     }
+    // Under Wayland the compositor hands keys to X clients only while one of them has the
+    // focus, so the portal is asked first there.
     if (!display || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")) {
         portal = new ShortcutPortal(this);
         connect(portal, &ShortcutPortal::activated, this, [this](const QString& id) { runLater(id.toUInt()); });
