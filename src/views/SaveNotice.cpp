@@ -1,0 +1,71 @@
+#include "SaveNotice.h"
+
+#include "AccentButton.h"
+#include "Desktop.h"
+#include "Store.h"
+#include "Symbols.h"
+#include "TextStyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+const QColor warning(0xf5, 0x79, 0x00);
+constexpr int symbolSide = 16;
+}
+
+SaveNotice::SaveNotice(Store& store, QWidget* parent)
+    : TintedPanel({ .tint = warning, .fillOpacity = 0.15, .radius = 10, .outlineOpacity = 0.6 }, parent)
+    , store(store)
+    , text(new QLabel(this))
+    , reveal(new AccentButton(QStringLiteral("Show the copy in the file manager"), this))
+{
+    setObjectName(QStringLiteral("saveNotice"));
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 10, 10, 10);
+    row->setSpacing(8);
+
+    auto* symbol = new QLabel(this);
+    symbol->setPixmap(Symbols::icon(Symbols::Missing, warning).pixmap(symbolSide, symbolSide));
+    row->addWidget(symbol, 0, Qt::AlignTop);
+
+    auto* column = new QVBoxLayout;
+    column->setSpacing(6);
+    text->setObjectName(QStringLiteral("noticeText"));
+    text->setFont(TextStyle::callout(font()));
+    text->setWordWrap(true);
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(text);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    reveal->setObjectName(QStringLiteral("reveal"));
+    auto* ok = new AccentButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("ok"));
+    buttons->addWidget(reveal);
+    buttons->addWidget(ok);
+    buttons->addStretch(1);
+    column->addLayout(buttons);
+    row->addLayout(column, 1);
+
+    connect(reveal, &QToolButton::clicked, this, &SaveNotice::revealCopy);
+    connect(ok, &QToolButton::clicked, &store, &Store::hideNotice);
+    connect(&store, &Store::changed, this, &SaveNotice::showNotice);
+    showNotice();
+}
+
+void SaveNotice::showNotice()
+{
+    const std::optional<QString> notice = store.notice();
+    setVisible(notice && !store.noticeHidden());
+    text->setText(notice.value_or(QString()));
+    reveal->setVisible(store.setAside().has_value());
+}
+
+void SaveNotice::revealCopy()
+{
+    if (const std::optional<QString> copy = store.setAside())
+        Desktop::reveal(*copy);
+}

@@ -1,0 +1,122 @@
+#include "SelectionBar.h"
+
+#include "AccentButton.h"
+#include "Chosen.h"
+#include "SideScroller.h"
+#include "TextStyle.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace {
+const QColor destructive(0xc0, 0x1c, 0x28);
+}
+
+const QList<SelectionBar::Conversion>& SelectionBar::conversions()
+{
+    static const QList<Conversion> all {
+        { QStringLiteral("To JPEG"), QStringLiteral("jpeg"), std::nullopt, QStringLiteral("JPEG") },
+        { QStringLiteral("To PNG"), QStringLiteral("png"), std::nullopt, QStringLiteral("PNG") },
+        { QStringLiteral("Smaller (1600 px)"), QStringLiteral("jpeg"), 1600, QStringLiteral("Smaller pictures") },
+    };
+    return all;
+}
+
+SelectionBar::SelectionBar(QWidget* parent)
+    : TintedPanel({ .tint = std::nullopt, .fillOpacity = 0.12, .radius = 8 }, parent)
+    , count(new QLabel(this))
+    , allOrNone(new AccentButton(QString(), this))
+{
+    setObjectName(QStringLiteral("selectionBar"));
+    setFont(TextStyle::caption(font()));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(6, 6, 6, 6);
+    column->setSpacing(4);
+
+    auto* countRow = new QHBoxLayout;
+    QFont bold = font();
+    bold.setBold(true);
+    count->setObjectName(QStringLiteral("count"));
+    count->setFont(bold);
+    allOrNone->setObjectName(QStringLiteral("allOrNone"));
+    countRow->addWidget(count);
+    countRow->addStretch(1);
+    countRow->addWidget(allOrNone);
+    column->addLayout(countRow);
+
+    actions = new SideScroller(actionRow(), this);
+    column->addWidget(actions);
+
+    connect(allOrNone, &QToolButton::clicked, this, [this] {
+        if (none)
+            emit noneClicked();
+        else
+            emit allClicked();
+    });
+    setChoice({}, 0, 0);
+}
+
+QWidget* SelectionBar::actionRow()
+{
+    auto* strip = new QWidget;
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+
+    zip = actionButton(QStringLiteral("ZIP"), QStringLiteral("zip"), &SelectionBar::zipClicked);
+    pdf = actionButton(QStringLiteral("PDF"), QStringLiteral("pdf"), &SelectionBar::pdfClicked);
+    pictures = actionButton(QStringLiteral("Pictures"), QStringLiteral("pictures"), nullptr);
+    auto* menu = new QMenu(pictures);
+    for (const Conversion& conversion : conversions())
+        connect(menu->addAction(conversion.title), &QAction::triggered, this, [this, conversion] { emit convertClicked(conversion); });
+    pictures->setMenu(menu);
+    pictures->setPopupMode(QToolButton::InstantPopup);
+    QToolButton* copy = actionButton(QStringLiteral("Copy text and paths"), QStringLiteral("copy"), &SelectionBar::copyClicked);
+    QToolButton* remove = actionButton(QStringLiteral("Remove"), QStringLiteral("remove"), &SelectionBar::removeClicked);
+    QPalette red = remove->palette();
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive })
+        red.setColor(group, QPalette::ButtonText, destructive);
+    remove->setPalette(red);
+
+    for (QToolButton* control : { zip, pdf, pictures, copy, remove })
+        row->addWidget(control);
+    row->addStretch(1);
+    return strip;
+}
+
+QToolButton* SelectionBar::actionButton(const QString& title, const QString& name, void (SelectionBar::*clicked)())
+{
+    auto* button = new QToolButton;
+    button->setObjectName(name);
+    button->setText(title);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setFont(font());
+    if (clicked)
+        connect(button, &QToolButton::clicked, this, clicked);
+    return button;
+}
+
+void SelectionBar::setChoice(const QList<ShelfItem>& items, int picked, int onShelf)
+{
+    chosen = items;
+    none = picked == onShelf;
+    count->setText(chosen.isEmpty() ? QStringLiteral("Tap items to pick them") : QStringLiteral("%1 picked").arg(chosen.size()));
+    allOrNone->setText(none ? QStringLiteral("None") : QStringLiteral("All"));
+    actions->setVisible(!chosen.isEmpty());
+    enableActions();
+}
+
+void SelectionBar::setBusy(bool running)
+{
+    busy = running;
+    enableActions();
+}
+
+void SelectionBar::enableActions()
+{
+    zip->setEnabled(!busy && Chosen::canZip(chosen));
+    pdf->setEnabled(!busy && Chosen::canMakePdf(chosen));
+    pictures->setEnabled(!busy && Chosen::canConvert(chosen));
+}
