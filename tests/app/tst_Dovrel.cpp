@@ -4,6 +4,7 @@
 #include "Store.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -128,6 +129,9 @@ private slots:
     void listAndQuitNeedAnInstance();
     void badUsageStartsNothing_data();
     void badUsageStartsNothing();
+    void laterStartsHandOver_data();
+    void laterStartsHandOver();
+    void failsFastWhenItCannotStart();
     void takesOverAStaleLock();
     void survivesMalformedRequests_data();
     void survivesMalformedRequests();
@@ -331,6 +335,44 @@ void tst_Dovrel::badUsageStartsNothing()
     QCOMPARE(run.err.count('\n'), 1);
     QVERIFY(!lockHolder());
     QVERIFY(dovrelProcesses().isEmpty());
+}
+
+void tst_Dovrel::laterStartsHandOver_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+
+    QTest::newRow("window") << QStringList {};
+    QTest::newRow("background") << QStringList { "--background" };
+}
+
+void tst_Dovrel::laterStartsHandOver()
+{
+    QFETCH(QStringList, arguments);
+
+    QCOMPARE(dovrel({ "show" }).exitCode, 0);
+    const std::optional<qint64> holder = lockHolder();
+    const Run run = dovrel(arguments);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(lockHolder(), holder);
+    QCOMPARE(dovrelProcesses(), QList<qint64> { *holder });
+}
+
+void tst_Dovrel::failsFastWhenItCannotStart()
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "no-such-platform");
+    process.setProcessEnvironment(environment);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    process.start(program, { "show" });
+    QVERIFY(process.waitForFinished(waitMilliseconds));
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.readAllStandardError(), "dovrel: Dovrel could not be started.\n");
+    // Told as soon as the started instance ended, not when the wait for it ran out.
+    QCOMPARE_LT(elapsed.elapsed(), 10'000);
+    QVERIFY(!lockHolder() || !isAlive(*lockHolder()));
 }
 
 void tst_Dovrel::takesOverAStaleLock()

@@ -58,9 +58,9 @@ int Client::run(const CommandLine::Parsed& parsed)
     return missing ? 1 : status;
 }
 
-int Client::sendWhenReady(const Request& request)
+int Client::sendWhenReady(const Request& request, std::optional<qint64> started)
 {
-    return finish(askWhenReady(request));
+    return finish(askWhenReady(request, started));
 }
 
 void Client::print(const QString& text)
@@ -81,12 +81,13 @@ int Client::send(const Request& request)
         return finish(answer);
     if (request.command == Request::Command::List || request.command == Request::Command::Quit)
         return fail(QStringLiteral("Dovrel is not running."));
-    if (!startInBackground())
+    const std::optional<qint64> started = startInBackground();
+    if (!started)
         return fail(QStringLiteral("Dovrel could not be started."));
-    return sendWhenReady(request);
+    return sendWhenReady(request, started);
 }
 
-bool Client::startInBackground()
+std::optional<qint64> Client::startInBackground()
 {
     QProcess process;
     process.setProgram(QCoreApplication::applicationFilePath());
@@ -96,16 +97,24 @@ bool Client::startInBackground()
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     process.setWorkingDirectory(QDir::rootPath());
-    return process.startDetached();
+    qint64 pid = 0;
+    if (!process.startDetached(&pid))
+        return std::nullopt;
+    return pid;
 }
 
-Instance::Answer Client::askWhenReady(const Request& request)
+Instance::Answer Client::askWhenReady(const Request& request, std::optional<qint64> started)
 {
     const QDeadlineTimer deadline(startMilliseconds);
     unsigned long pause = firstPause;
     while (true) {
         const Instance::Answer answer = Instance::ask(request);
         if (answer.outcome != Instance::Answer::NotRunning || deadline.hasExpired())
+            return answer;
+        // No one left who could answer: the started process ended (it could not start, or
+        // lost the race) and no other holds the lock.
+        const bool starting = started && Instance::isRunning(*started);
+        if (!starting && !Instance::isHeld())
             return answer;
         QThread::msleep(pause);
         pause = std::min(pause * 2, longestPause);
@@ -116,7 +125,7 @@ int Client::finish(const Instance::Answer& answer)
 {
     switch (answer.outcome) {
     case Instance::Answer::NotRunning:
-        return fail(QStringLiteral("Dovrel did not start in time."));
+        return fail(QStringLiteral("Dovrel could not be started."));
     case Instance::Answer::NoAnswer:
         return fail(QStringLiteral("Dovrel did not answer."));
     case Instance::Answer::Served:

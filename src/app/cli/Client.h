@@ -10,8 +10,9 @@
 class Client {
 public:
     static int run(const CommandLine::Parsed& parsed);
-    // For a call that knows an instance is starting: waits for it, then sends.
-    static int sendWhenReady(const Request& request);
+    // For a call that knows an instance is starting (`started`, when this call started
+    // it): waits for it, then sends.
+    static int sendWhenReady(const Request& request, std::optional<qint64> started = std::nullopt);
 
     static void print(const QString& text);
     // "dovrel: " and the message, on standard error; returns exit status 1.
@@ -19,8 +20,9 @@ public:
 
 private:
     static int send(const Request& request);
-    static bool startInBackground();
-    static Instance::Answer askWhenReady(const Request& request);
+    // The started process's id.
+    static std::optional<qint64> startInBackground();
+    static Instance::Answer askWhenReady(const Request& request, std::optional<qint64> started);
     static int finish(const Instance::Answer& answer);
     static std::optional<QString> readInput();
 };

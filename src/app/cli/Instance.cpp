@@ -125,6 +125,19 @@ std::optional<QString> Instance::socketName()
     return runtime + QStringLiteral("/dovrel-") + QString::fromLatin1(digest) + QStringLiteral(".socket");
 }
 
+bool Instance::isHeld()
+{
+    const std::optional<QString> path = lockFile();
+    qint64 pid = 0;
+    return path && QLockFile(*path).getLockInfo(&pid, nullptr, nullptr) && isRunning(pid);
+}
+
+bool Instance::isRunning(qint64 pid)
+{
+    // An ended process, zombie or not, has no executable any more.
+    return !QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget().isEmpty();
+}
+
 Instance::Answer Instance::ask(const Request& request)
 {
     const std::optional<QString> name = socketName();

@@ -58,6 +58,10 @@ public:
     // The socket of the instance on this data folder: in the user's runtime folder when
     // it is private, else in the data folder, which is owner-only.
     static std::optional<QString> socketName();
+    // Whether a live process holds the lock: an instance serves or is starting.
+    static bool isHeld();
+    // Whether the process runs: it has not ended, nor is it waiting to be reaped.
+    static bool isRunning(qint64 pid);
     // Sends `request` and waits for the reply; for Quit, also until the instance has ended.
     static Answer ask(const Request& request);
 
