@@ -1,0 +1,166 @@
+// A ZIP archive of a 1 GiB folder of mixed files beside `zip -r -q` at the same level, with
+// the peak memory of each. A program of its own, so its peak is the archive's alone.
+#include "Actions.h"
+#include "Command.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstring>
+
+namespace {
+// Deterministic bytes, quickly: xorshift64.
+class Bytes {
+public:
+    explicit Bytes(quint64 seed)
+        : state(seed * 2654435761u + 1)
+    {
+    }
+
+    quint64 next()
+    {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    }
+
+    // Incompressible, like pictures, video and archives.
+    QByteArray noise(qsizetype size)
+    {
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (qsizetype at = 0; at + 8 <= size; at += 8) {
+            const quint64 value = next();
+            std::memcpy(bytes.data() + at, &value, 8);
+        }
+        return bytes;
+    }
+
+    // Words, compressing about as well as documents and source code do.
+    QByteArray text(qsizetype size)
+    {
+        static const std::array<const char*, 16> words { "shelf", "drop", "picture", "the", "archive", "of",
+            "item", "folder", "and", "copy", "with", "link", "text", "page", "for", "file" };
+        QByteArray bytes;
+        bytes.reserve(size + 16);
+        while (bytes.size() < size) {
+            const quint64 value = next();
+            bytes += words[value % words.size()];
+            bytes += (value >> 8) % 11 == 0 ? '\n' : ' ';
+            if ((value >> 16) % 5 == 0)
+                bytes += QByteArray::number(quint32(value >> 32));
+        }
+        bytes.truncate(size);
+        return bytes;
+    }
+
+private:
+    quint64 state;
+};
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The folder to pack, made once under /tmp and removed when the program ends.
+struct Inputs {
+    QTemporaryDir root { QStringLiteral("/tmp/dovrel-bench-zip-XXXXXX") };
+    QString folder = root.filePath("Mixed");
+    qint64 bytes = 0;
+
+    Inputs()
+    {
+        Bytes random(7);
+        const auto make = [&](const QString& sub, int count, qsizetype size, bool text) {
+            QDir().mkpath(folder + "/" + sub);
+            for (int i = 0; i < count; ++i) {
+                const QString name = QStringLiteral("%1/%2/%3 %4.%5").arg(folder, sub, sub).arg(i).arg(text ? "txt" : "bin");
+                if (size <= (64 << 20)) {
+                    writeFile(name, text ? random.text(size) : random.noise(size));
+                } else {
+                    // Large files in 64 MiB pieces, never all in memory.
+                    QFile file(name);
+                    file.open(QIODevice::WriteOnly);
+                    for (qsizetype written = 0; written < size; written += 64 << 20)
+                        file.write(random.noise(64 << 20));
+                }
+                bytes += size;
+            }
+        };
+        make("videos", 4, qsizetype(128) << 20, false);
+        make("photos", 60, 5 << 20, false);
+        make("documents", 200, 1 << 20, true);
+        make("source", 2000, 8 << 10, true);
+    }
+
+    QString output() const { return root.filePath("out"); }
+};
+
+const Inputs& inputs()
+{
+    static const Inputs made;
+    return made;
+}
+
+std::string mebibytes(long kib)
+{
+    return QString::number(double(kib) / 1024, 'f', 1).toStdString() + " MiB";
+}
+
+void zipCommand(benchmark::State& state)
+{
+    const QString archive = inputs().root.filePath("zip-command.zip");
+    long peak = 0;
+    for (auto _ : state) {
+        const Command::Result result = Command::run({ "zip", "-r", "-q", "-6", archive, "Mixed" }, inputs().root.path());
+        if (!result.ok)
+            state.SkipWithError("zip failed");
+        peak = std::max(peak, result.peakKiB);
+        state.PauseTiming();
+        QFile::remove(archive);
+        state.ResumeTiming();
+    }
+    state.SetLabel("peak " + mebibytes(peak) + ", " + std::to_string(inputs().bytes >> 20) + " MiB of files");
+}
+
+void zipActions(benchmark::State& state)
+{
+    const QString items = inputs().output();
+    qint64 size = 0;
+    for (auto _ : state) {
+        const std::optional<QString> archive = Actions::zip({ inputs().folder }, "Mixed", items);
+        if (!archive) {
+            state.SkipWithError("no archive was made");
+            break;
+        }
+        size = QFileInfo(*archive).size();
+        state.PauseTiming();
+        QDir(items).removeRecursively();
+        state.ResumeTiming();
+    }
+    state.counters["max_ratio"] = 1.1;
+    const long peak = Command::ownPeakKiB();
+    state.SetLabel("peak of the whole program " + mebibytes(peak) + " (limit 64 MiB: "
+        + (peak <= 64 * 1024 ? "within" : "OVER") + "), archive " + std::to_string(size >> 20) + " MiB");
+}
+} // namespace
+
+BENCHMARK(zipCommand)->Name("ZIP of 1 GiB/zip -r -q -6")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(zipActions)->Name("ZIP of 1 GiB/Actions::zip")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    // Made before the clock starts.
+    inputs();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
