@@ -10,9 +10,10 @@
 #include "UniformType.h"
 
 #include <QDir>
-#include <QTemporaryFile>
+#include <QHash>
 #include <QMutex>
 #include <QSet>
+#include <QTemporaryFile>
 
 #include <atomic>
 #include <memory>
@@ -119,23 +120,29 @@ Intake& Intake::shared()
 bool Intake::accept(const QList<DropProvider>& providers)
 {
     const Context context { store.model().currentOriginals(), store.folder() };
-    if (providers.isEmpty())
+    // Plans depend only on the identifiers, and a drop of many files offers the same ones.
+    QHash<QStringList, DropPlan> plans;
+    QList<std::pair<qsizetype, DropPlan>> usable;
+    for (qsizetype i = 0; i < providers.size(); ++i) {
+        const DropProvider& provider = providers[i];
+        const QStringList key = provider.registered + QStringList { QString() } + provider.openInPlace;
+        auto plan = plans.constFind(key);
+        if (plan == plans.cend())
+            plan = plans.insert(key, dropPlan(provider.registered, provider.openInPlace));
+        if (plan->kind != DropPlan::Nothing)
+            usable.append({ i, *plan });
+    }
+    if (usable.isEmpty())
         return false;
     auto drop = std::make_shared<Drop>(providers.size(), [this](QList<Addition> additions, int loads) {
         QMetaObject::invokeMethod(this, [this, additions = std::move(additions), loads] { finishDrop(additions, loads); }, Qt::QueuedConnection);
     });
-    bool started = false;
-    for (qsizetype i = 0; i < providers.size(); ++i) {
-        const DropProvider& provider = providers[i];
-        const DropPlan plan = dropPlan(provider.registered, provider.openInPlace);
-        if (plan.kind == DropPlan::Nothing)
-            continue;
-        store.beginLoading();
-        started = true;
-        startLoad(provider, plan, context, drop->finishFor(i));
-    }
+    // Every load ends in finishDrop, which is always queued, so raising them all first is safe.
+    store.beginLoading(int(usable.size()));
+    for (const auto& [index, plan] : usable)
+        startLoad(providers[index], plan, context, drop->finishFor(index));
     drop->release();
-    return started;
+    return true;
 }
 
 DropPlan Intake::dropPlan(const QStringList& registered, const QStringList& openInPlace)
@@ -344,6 +351,5 @@ void Intake::add(const QList<Addition>& additions)
 void Intake::finishDrop(const QList<Addition>& additions, int loads)
 {
     add(additions);
-    for (int i = 0; i < loads; ++i)
-        store.endLoading();
+    store.endLoading(loads);
 }

@@ -13,6 +13,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
@@ -211,17 +213,20 @@ void Store::hideNotice()
     emit changed();
 }
 
-void Store::beginLoading()
+void Store::beginLoading(int count)
 {
-    ++intakes;
+    if (count <= 0)
+        return;
+    intakes += count;
     emit changed();
 }
 
-void Store::endLoading()
+void Store::endLoading(int count)
 {
-    if (intakes == 0)
+    const int lowered = std::max(intakes - std::max(count, 0), 0);
+    if (lowered == intakes)
         return;
-    --intakes;
+    intakes = lowered;
     emit changed();
 }
 

@@ -63,8 +63,10 @@ public:
     bool noticeHidden() const { return hidden; }
     void hideNotice();
     int loading() const { return intakes; }
-    void beginLoading();
-    void endLoading();
+    // Raises `loading` by `count` loads at once, with one notice.
+    void beginLoading(int count = 1);
+    // Lowers `loading` by `count` loads, never below zero.
+    void endLoading(int count = 1);
     // The save notice's text, absent when there is nothing to tell.
     std::optional<QString> notice() const;
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -221,8 +222,11 @@ private slots:
         }
         QVERIFY(write(paths.first(), "first"));
         Saves saves(*store);
+        QSignalSpy notices(store.get(), &Store::changed);
         drop(providers);
         QCOMPARE(saves.count, 1);
+        // Loading rises and falls once for the whole drop, not once per file.
+        QCOMPARE(notices.count(), 3);
         const QList<ShelfItem> items = shelf();
         QCOMPARE(items.size(), 10000);
         QCOMPARE(items.first().path, paths.first());
