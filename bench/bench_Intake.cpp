@@ -1,0 +1,190 @@
+// Intake on a private X server: the clipboard watcher's CPU while nothing is copied, beside a
+// bare timer of the same period; and how long the main thread's event loop is held up while
+// drops are loaded, beside the same loop with nothing to do.
+#include "ClipboardWatcher.h"
+#include "DropProviders.h"
+#include "Intake.h"
+#include "Pasteboard.h"
+#include "Store.h"
+#include "XServer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+
+namespace {
+constexpr int idleSeconds = 60;
+
+double processCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+void runEventLoopFor(int seconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::seconds(seconds), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The CPU a lone timer of the watcher's period costs over a minute.
+void bareTimer(benchmark::State& state)
+{
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [] { });
+    timer.start(ClipboardWatcher::intervalMilliseconds);
+    for (auto _ : state) {
+        const double before = processCpuSeconds();
+        runEventLoopFor(idleSeconds);
+        state.SetIterationTime((processCpuSeconds() - before) * 60 / idleSeconds);
+    }
+}
+
+void watching(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    Store store(dir.filePath("Dovrel.json"), dir.filePath("Shelf items"));
+    Intake intake(store);
+    Pasteboard pasteboard(QGuiApplication::clipboard());
+    ClipboardWatcher watcher(pasteboard, intake);
+    watcher.start();
+    for (auto _ : state) {
+        const double before = processCpuSeconds();
+        runEventLoopFor(idleSeconds);
+        state.SetIterationTime((processCpuSeconds() - before) * 60 / idleSeconds);
+    }
+    state.counters["budget_ms"] = 1;
+}
+
+// Runs the event loop until `done` holds, measuring the longest gap between two turns of a
+// 1 ms timer beyond its period: how long the main thread was held up.
+double longestStall(const std::function<bool()>& done)
+{
+    QEventLoop loop;
+    QTimer tick;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+        if (done())
+            loop.quit();
+    });
+    tick.setTimerType(Qt::PreciseTimer);
+    clock.start();
+    tick.start(1);
+    loop.exec();
+    longest = std::max(longest, clock.nsecsElapsed() - last);
+    return std::max(0.0, double(longest) / 1e9 - 0.001);
+}
+
+// A drop of `paths` as a file manager makes it, accepted the moment it arrives.
+double stallWhileDropping(Store& store, Intake& intake, const QStringList& paths)
+{
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    QMimeData data;
+    data.setUrls(urls);
+    bool accepted = false;
+    QTimer::singleShot(5, [&] { accepted = intake.accept(DropProviders::from(data)); });
+    return longestStall([&] { return accepted && store.loading() == 0; });
+}
+
+void idleLoop(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QElapsedTimer span;
+        span.start();
+        state.SetIterationTime(longestStall([&] { return span.elapsed() > 1000; }));
+    }
+}
+
+// A 200 MB file in the temporary folder is kept as a copy.
+void bigTemporaryFile(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString source = QDir::tempPath() + "/dovrel-bench-200MB.bin";
+    {
+        QFile out(source);
+        out.open(QIODevice::WriteOnly);
+        const QByteArray block(1 << 20, 'x');
+        for (int i = 0; i < 200; ++i)
+            out.write(block);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        QDir(dir.filePath("Shelf items")).removeRecursively();
+        QFile::remove(dir.filePath("Dovrel.json"));
+        Store store(dir.filePath("Dovrel.json"), dir.filePath("Shelf items"));
+        Intake intake(store);
+        state.ResumeTiming();
+        state.SetIterationTime(stallWhileDropping(store, intake, { source }));
+        if (store.model().shelves.first().items.size() != 1)
+            state.SkipWithError("the file was not kept");
+    }
+    QFile::remove(source);
+    state.counters["budget_ms"] = 50;
+}
+
+// 10,000 of the user's own files, referenced where they are; they lie beside the program, as
+// the temporary folder's would be copied.
+void tenThousandFiles(benchmark::State& state)
+{
+    QTemporaryDir dir(QCoreApplication::applicationDirPath() + "/dovrel-bench-XXXXXX");
+    QDir().mkpath(dir.filePath("files"));
+    QStringList paths;
+    for (int i = 0; i < 10000; ++i) {
+        paths.append(dir.filePath(QString("files/file %1.txt").arg(i)));
+        QFile out(paths.last());
+        out.open(QIODevice::WriteOnly);
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        QFile::remove(dir.filePath("Dovrel.json"));
+        Store store(dir.filePath("Dovrel.json"), dir.filePath("Shelf items"));
+        Intake intake(store);
+        state.ResumeTiming();
+        state.SetIterationTime(stallWhileDropping(store, intake, paths));
+        if (store.model().shelves.first().items.size() != 10000)
+            state.SkipWithError("not every file was added");
+    }
+    state.counters["budget_ms"] = 100;
+}
+}
+
+BENCHMARK(bareTimer)->Name("ClipboardIdle/CPU per minute, a bare 0.8 s timer")->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(watching)->Name("ClipboardIdle/CPU per minute, watching the clipboard")->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(idleLoop)->Name("DropStall/longest stall, nothing to do")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(bigTemporaryFile)->Name("DropStall/longest stall, 200 MB temporary file kept")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(tenThousandFiles)->Name("DropStall/longest stall, 10,000 files")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char* argv[])
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    XServer server;
+    if (!server.start()) {
+        std::fprintf(stderr, "Xvfb could not be started\n");
+        return 1;
+    }
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
