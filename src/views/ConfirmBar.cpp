@@ -29,6 +29,7 @@ ConfirmBar::ConfirmBar(Confirmation& confirmation, QWidget* parent)
 
     QFont bold = TextStyle::callout(font());
     bold.setBold(true);
+    title->setObjectName(QStringLiteral("question"));
     title->setFont(bold);
     title->setWordWrap(true);
     column->addWidget(title);
