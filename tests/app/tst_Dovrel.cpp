@@ -58,12 +58,6 @@ std::optional<qint64> lockHolder()
     return pid;
 }
 
-// Alive and not a zombie: a process that has ended has no executable any more.
-bool isAlive(qint64 pid)
-{
-    return !QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget().isEmpty();
-}
-
 // Every live `dovrel` process on this test's data folder, callers included.
 QList<qint64> dovrelProcesses()
 {
@@ -153,11 +147,11 @@ void tst_Dovrel::init()
 
 void tst_Dovrel::cleanup()
 {
-    if (const std::optional<qint64> pid = lockHolder(); pid && isAlive(*pid)) {
+    if (const std::optional<qint64> pid = lockHolder(); pid && Instance::isRunning(*pid)) {
         dovrel({ "quit" });
-        if (isAlive(*pid))
+        if (Instance::isRunning(*pid))
             ::kill(pid_t(*pid), SIGKILL);
-        QTRY_VERIFY(!isAlive(*pid));
+        QTRY_VERIFY(!Instance::isRunning(*pid));
     }
 }
 
@@ -372,7 +366,7 @@ void tst_Dovrel::failsFastWhenItCannotStart()
     QCOMPARE(process.readAllStandardError(), "dovrel: Dovrel could not be started.\n");
     // Told as soon as the started instance ended, not when the wait for it ran out.
     QCOMPARE_LT(elapsed.elapsed(), 10'000);
-    QVERIFY(!lockHolder() || !isAlive(*lockHolder()));
+    QVERIFY(!lockHolder() || !Instance::isRunning(*lockHolder()));
 }
 
 void tst_Dovrel::takesOverAStaleLock()
@@ -390,7 +384,7 @@ void tst_Dovrel::takesOverAStaleLock()
 
     QCOMPARE(dovrel({ "show" }).exitCode, 0);
     const std::optional<qint64> holder = lockHolder();
-    QVERIFY(holder && *holder != crashedPid && isAlive(*holder));
+    QVERIFY(holder && *holder != crashedPid && Instance::isRunning(*holder));
     QCOMPARE(dovrel({ "list" }).exitCode, 0);
 }
 
@@ -441,7 +435,7 @@ void tst_Dovrel::quitEndsIt()
 {
     QCOMPARE(dovrel({ "show" }).exitCode, 0);
     const std::optional<qint64> holder = lockHolder();
-    QVERIFY(holder && isAlive(*holder));
+    QVERIFY(holder && Instance::isRunning(*holder));
 
     const Run quit = dovrel({ "quit" });
     QCOMPARE(quit.exitCode, 0);
@@ -449,7 +443,7 @@ void tst_Dovrel::quitEndsIt()
     // Once quit returns, the lock is free and no one answers.
     QVERIFY(!QFile::exists(*Instance::lockFile()));
     QCOMPARE(dovrel({ "list" }).exitCode, 1);
-    QTRY_VERIFY_WITH_TIMEOUT(!isAlive(*holder), waitMilliseconds);
+    QTRY_VERIFY_WITH_TIMEOUT(!Instance::isRunning(*holder), waitMilliseconds);
 
     // The next call starts a new one at once.
     QCOMPARE(dovrel({ "show" }).exitCode, 0);
