@@ -220,8 +220,16 @@ double processCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
+void runEventLoop(std::chrono::seconds span)
+{
+    QEventLoop loop;
+    QTimer::singleShot(span, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // The process's CPU time while the watcher waits through a third of a minute, given per
-// minute; the "timers" counter is how many timers the watcher holds meanwhile.
+// minute; the "timers" counter is how many timers the watcher holds meanwhile. It runs
+// before the drags, whose aftermath in Qt and the X server is not the watcher's.
 void idle(benchmark::State& state)
 {
     DragPasteboard pasteboard;
@@ -231,9 +239,7 @@ void idle(benchmark::State& state)
     constexpr int spanSeconds = 20;
     for (auto _ : state) {
         const double before = processCpuSeconds();
-        QEventLoop loop;
-        QTimer::singleShot(std::chrono::seconds(spanSeconds), &loop, &QEventLoop::quit);
-        loop.exec();
+        runEventLoop(std::chrono::seconds(spanSeconds));
         state.SetIterationTime((processCpuSeconds() - before) * 60 / spanSeconds);
         state.counters["timers"] = double(QAbstractEventDispatcher::instance()->registeredTimers(&watcher).size()
             + QAbstractEventDispatcher::instance()->registeredTimers(&pasteboard).size());
@@ -242,9 +248,9 @@ void idle(benchmark::State& state)
 }
 }
 
+BENCHMARK(idle)->Name("Idle/CPU per minute, no drags")->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(bareClient)->Name("DragStart/bare X client sees the owner change")->UseManualTime()->Iterations(1)->Repetitions(drags)->Unit(benchmark::kMillisecond);
 BENCHMARK(panelAskedToShow)->Name("DragStart/panel asked to show")->UseManualTime()->Iterations(1)->Repetitions(drags)->Unit(benchmark::kMillisecond);
-BENCHMARK(idle)->Name("Idle/CPU per minute, no drags")->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char* argv[])
 {
