@@ -45,7 +45,7 @@ void FolderWatcher::start()
     const std::optional<Bookmarks::Resolved> resolved = Bookmarks::resolve(bookmark);
     if (!resolved)
         return;
-    Bookmarks::startAccess(resolved->path);
+    scoped = Bookmarks::startAccess(resolved->path);
     folder = resolved->path;
     known = list(*folder);
     auto watcher = std::make_unique<QFileSystemWatcher>();
@@ -58,9 +58,10 @@ void FolderWatcher::start()
 void FolderWatcher::stop()
 {
     source.reset();
-    if (folder)
+    if (folder && scoped)
         Bookmarks::stopAccess(*folder);
     folder.reset();
+    scoped = false;
 }
 
 void FolderWatcher::changed()

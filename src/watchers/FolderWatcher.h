@@ -48,5 +48,7 @@ private:
     Intake& intake;
     std::unique_ptr<QFileSystemWatcher> source;
     std::optional<QString> folder;
+    // Access to `folder` was granted and is held until stop().
+    bool scoped = false;
     QSet<QString> known;
 };
