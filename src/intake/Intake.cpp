@@ -83,7 +83,7 @@ public:
         };
     }
 
-    // Called once all loads have been started.
+    // Ends one load, or the starting of them all; the last to end hands the results on.
     void release()
     {
         if (pending.fetch_sub(1) != 1)
