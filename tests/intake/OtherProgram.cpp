@@ -3,7 +3,7 @@
 // value; a value "@path" is the content of that file.
 //   other_program clipboard|drag NAME VALUE [NAME VALUE]...
 // It prints "ready" once the clipboard is owned or the window is shown, and for a drag
-// "dropped" once the drag ended. It runs until it is ended.
+// "dragging" as the drag starts and "dropped" once it ended. It runs until it is ended.
 
 #include <QClipboard>
 #include <QDrag>
@@ -59,6 +59,7 @@ protected:
     {
         auto* drag = new QDrag(this);
         drag->setMimeData(formats(arguments));
+        say("dragging");
         drag->exec(Qt::CopyAction);
         // The target may still be reading the data, so the program stays until it is ended.
         say("dropped");

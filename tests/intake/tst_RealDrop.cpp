@@ -160,12 +160,16 @@ private slots:
         QCOMPARE(source.readLine().trimmed(), "ready");
 
         QSignalSpy dropped(target.get(), &DropTarget::dropped);
+        QProcess press;
+        press.start("xdotool", { "mousemove", "100", "100", "mousedown", "1" });
+        QVERIFY(QTest::qWaitFor([&] { return source.canReadLine(); }, 10000));
+        QCOMPARE(source.readLine().trimmed(), "dragging");
         QProcess pointer;
-        pointer.start("xdotool", { "mousemove", "100", "100", "mousedown", "1", "sleep", "0.2", "mousemove", "150", "110",
-                                     "sleep", "0.1", "mousemove", "300", "100", "sleep", "0.1", "mousemove", "450", "100",
-                                     "sleep", "0.1", "mousemove", "500", "100", "sleep", "0.2", "mouseup", "1" });
+        pointer.start("xdotool", { "mousemove", "150", "110", "sleep", "0.1", "mousemove", "300", "100", "sleep", "0.1",
+                                     "mousemove", "450", "100", "sleep", "0.1", "mousemove", "500", "100", "sleep", "0.2", "mouseup", "1" });
         QVERIFY(dropped.wait(15000));
         QTRY_COMPARE(store->loading(), 0);
+        press.waitForFinished(10000);
         pointer.waitForFinished(10000);
         source.kill();
         source.waitForFinished(5000);
