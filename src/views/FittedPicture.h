@@ -7,6 +7,8 @@
 // and is never drawn larger than its own pixels; a page fills the width, and the widget's
 // height follows. Until its picture arrives, a page shows a plain sheet of its size.
 class FittedPicture : public QWidget {
+    Q_OBJECT
+
 public:
     enum class Fit { Inside, Width };
 

@@ -121,6 +121,7 @@ void Preview::load()
     name->setText(fontMetrics().elidedText(fileName, Qt::ElideMiddle, std::max(80, width() - 120)));
     name->setToolTip(fileName);
     position->setText(paths.size() > 1 ? QStringLiteral("%1 of %2").arg(index + 1).arg(paths.size()) : QString());
+    pages.clear();
     setContent(new QWidget(this));
 
     const int side = pictureSide();
@@ -175,7 +176,6 @@ void Preview::showPage(int wanted, int page, const QImage& image)
 
 void Preview::setContent(QWidget* view)
 {
-    pages.clear();
     if (content)
         content->deleteLater();
     content = view;
@@ -331,6 +331,7 @@ void Preview::closeEvent(QCloseEvent* event)
 {
     // Pages still being drawn are no longer wanted, nor the memory of those drawn.
     ++*generation;
+    pages.clear();
     setContent(new QWidget(this));
     QWidget::closeEvent(event);
 }

@@ -22,7 +22,6 @@ SaveNotice::SaveNotice(Store& store, QWidget* parent)
     , reveal(new AccentButton(QStringLiteral("Show the copy in the file manager"), this))
 {
     setObjectName(QStringLiteral("saveNotice"));
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(8);

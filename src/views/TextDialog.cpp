@@ -55,6 +55,7 @@ TextDialog::TextDialog(const Words& words, const QString& text, QWidget* parent)
     }
 
     auto* label = new QLabel(words.label, this);
+    label->setObjectName(QStringLiteral("label"));
     label->setFont(TextStyle::caption(font()));
     column->addSpacing(2);
     column->addWidget(label);
