@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +50,13 @@ public:
             return addFile(path, name, info);
         // Pipes, sockets and devices have no content to pack.
         return false;
+    }
+
+    // The archive's single top-level folder, made now.
+    bool addRoot(const QByteArray& name)
+    {
+        const zip_int64_t index = zip_dir_add(zip, name.constData(), nameFlags(name));
+        return index >= 0 && describe(index, S_IFDIR | 0755, ::time(nullptr));
     }
 
     bool addFolder(const QByteArray& path, const QByteArray& name, const struct stat& info)
@@ -158,7 +166,7 @@ bool ZipArchive::write(const QString& archive, const QString& root, const QStrin
     Packer packer(zip);
     const QByteArray top = root.toUtf8();
     bool packed = false;
-    if (zip_dir_add(zip, top.constData(), ZIP_FL_ENC_UTF_8) >= 0) {
+    if (packer.addRoot(top)) {
         const QStringList names = entryNames(paths);
         for (qsizetype at = 0; at < paths.size(); ++at)
             if (MadeFile::isPlainName(names[at])

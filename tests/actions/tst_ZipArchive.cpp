@@ -99,6 +99,8 @@ private Q_SLOTS:
         const QJsonObject entries = checkedEntries(*archive);
         QCOMPARE(entries.keys(), QStringList({ "report/", "report/report.pdf" }));
         QCOMPARE(entries["report/report.pdf"]["content"].toString(), QString("%PDF-1.4 not really"));
+        QCOMPARE(entries["report/"]["kind"].toString(), QString("folder"));
+        QCOMPARE(entries["report/"]["mode"].toInt(), 0755);
     }
 
     void names_data()
