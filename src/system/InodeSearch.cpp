@@ -63,9 +63,12 @@ std::optional<QString> InodeSearch::find(const QString& oldPath)
 bool InodeSearch::scanTree(const QByteArray& root)
 {
     QList<QByteArray> queue { root };
-    for (qsizetype next = 0; next < queue.size() && budget > 0; ++next)
-        if (scanFolder(queue[next], queue))
+    for (qsizetype next = 0; next < queue.size() && budget > 0; ++next) {
+        // A copy: reading the folder appends to the queue, which may move its contents.
+        const QByteArray folder = queue[next];
+        if (scanFolder(folder, queue))
             return true;
+    }
     return false;
 }
 

@@ -92,6 +92,16 @@ private slots:
         QFile::remove(destination);
     }
 
+    void resolvesInAWideTree()
+    {
+        const QByteArray record = Bookmarks::make(old).value();
+        for (int i = 0; i < 300; ++i)
+            QVERIFY(QDir().mkpath(home + QString("/Work/Project/Wide%1/inner").arg(i)));
+        const QString target = home + "/Work/Project/Wide299/inner/file.txt";
+        move(old, target);
+        QCOMPARE(Bookmarks::resolve(record)->path, target);
+    }
+
     void resolvesAMovedFolder()
     {
         const QString folder = home + "/Work/Project/Old";
