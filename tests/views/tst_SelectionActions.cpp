@@ -1,0 +1,147 @@
+#include "ItemActions.h"
+#include "ResultMessage.h"
+#include "SelectionActions.h"
+#include "ViewFixture.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+// Random bytes do not compress, so packing them takes its full time.
+void fillRandom(const QString& path, qint64 bytes)
+{
+    QByteArray block(4 * 1024 * 1024, Qt::Uninitialized);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (qint64 written = 0; written < bytes; written += block.size()) {
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
+        QVERIFY(file.write(block) == block.size());
+    }
+}
+
+struct Bulk {
+    ViewFixture fixture;
+    ItemActions actions { fixture.store, fixture.intake };
+    ResultMessage message { [](std::chrono::milliseconds, QObject*, ResultMessage::Task) { } };
+    SelectionActions bulk { fixture.store, actions, message };
+    QStringList shown;
+
+    Bulk()
+    {
+        QObject::connect(&message, &ResultMessage::changed, [this](const QString& text) { shown.append(text); });
+    }
+
+    bool waitFor(const QString& text, int seconds = 30)
+    {
+        return QTest::qWaitFor([&] { return message.text() == text; }, seconds * 1000);
+    }
+};
+}
+
+class TestSelectionActions : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aLargeZipKeepsTheEventLoopTurning()
+    {
+        Bulk bulk;
+        const QString folder = bulk.fixture.root.filePath("big");
+        QVERIFY(QDir().mkpath(folder));
+        // Some seconds of packing on a busy machine.
+        for (int i = 0; i < 4; ++i)
+            fillRandom(QStringLiteral("%1/part %2.bin").arg(folder).arg(i), 12 * 1024 * 1024);
+        const ShelfItem item = ShelfFiles::fileItem(folder);
+        bulk.fixture.put({ item });
+        QSignalSpy busy(&bulk.bulk, &SelectionActions::busyChanged);
+
+        int turns = 0;
+        qint64 longestGap = 0;
+        QElapsedTimer since;
+        QTimer ticker;
+        ticker.setInterval(5);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            ++turns;
+            longestGap = std::max(longestGap, since.restart());
+        });
+        QElapsedTimer took;
+        took.start();
+        since.start();
+        ticker.start();
+        bulk.bulk.zip({ item });
+        QVERIFY(bulk.bulk.busy());
+        QVERIFY(bulk.waitFor("ZIP: added to the shelf.", 120));
+        ticker.stop();
+
+        qInfo("ZIP of 48 MiB: %lld ms, %d turns of the event loop, longest gap %lld ms", took.elapsed(), turns, longestGap);
+        QVERIFY2(longestGap < 250, qPrintable(QString::number(longestGap)));
+        QVERIFY(turns > took.elapsed() / 50);
+        QVERIFY(bulk.shown.indexOf(QRegularExpression(R"(^ZIP: \d+(\.\d)? [kM]?B of 50\.3 MB$)")) >= 0);
+        QCOMPARE(busy.count(), 2);
+        QCOMPARE(busy.last().first().toBool(), false);
+        QCOMPARE(bulk.fixture.store.shelf().items.first().name, QString("big.zip"));
+    }
+
+    void pdfAndConversionReportTheirOutcome()
+    {
+        Bulk bulk;
+        const ShelfItem first = ShelfFiles::fileItem(bulk.fixture.picture("one.png", QSize(2000, 1000)));
+        const ShelfItem second = ShelfFiles::fileItem(bulk.fixture.picture("two.PNG", QSize(100, 50)));
+        const ShelfItem text = ShelfFiles::textItem("words");
+        bulk.fixture.put({ first, second, text });
+
+        bulk.bulk.pdf({ first, text, second });
+        QVERIFY(bulk.waitFor("PDF: added to the shelf."));
+        QCOMPARE(bulk.fixture.store.shelf().items.first().name, QString("Pictures (2).pdf"));
+
+        bulk.bulk.convert({ text, first, second }, SelectionBar::conversions()[2]);
+        QVERIFY(bulk.waitFor("Smaller pictures: added to the shelf."));
+        QVERIFY(bulk.shown.contains("Smaller pictures: 1 of 2") || bulk.shown.contains("Smaller pictures: 2 of 2"));
+        QStringList names;
+        for (const ShelfItem& item : bulk.fixture.store.shelf().items)
+            names << item.name;
+        QVERIFY(names.contains("one small.jpg"));
+        QVERIFY(names.contains("two small.jpg"));
+    }
+
+    void nothingToWorkOnCouldNotBeMade()
+    {
+        Bulk bulk;
+        const ShelfItem gone = ShelfFiles::fileItem(bulk.fixture.root.filePath("gone.pdf"));
+        bulk.fixture.put({ gone });
+        bulk.bulk.pdf({ gone });
+        QCOMPARE(bulk.message.text(), QString("PDF could not be made."));
+        QVERIFY(!bulk.bulk.busy());
+    }
+
+    void actionsStartedElsewhereReportNothingHere()
+    {
+        Bulk bulk;
+        const ShelfItem file = ShelfFiles::fileItem(bulk.fixture.file("a.txt"));
+        bulk.fixture.put({ file });
+        QSignalSpy finished(&bulk.actions, &ItemActions::finished);
+        QVERIFY(bulk.actions.makeZip({ file }));
+        QVERIFY(finished.wait());
+        QVERIFY(bulk.shown.isEmpty());
+    }
+
+    void removeTakesOnlyThePickedItemsAndNoUserFile()
+    {
+        Bulk bulk;
+        const QString path = bulk.fixture.file("mine.txt");
+        const ShelfItem mine = ShelfFiles::fileItem(path);
+        const ShelfItem text = ShelfFiles::textItem("text");
+        const ShelfItem kept = ShelfFiles::textItem("kept");
+        bulk.fixture.put({ mine, kept, text });
+        bulk.bulk.remove({ mine, text });
+        QCOMPARE(bulk.fixture.store.shelf().items, QList<ShelfItem>({ kept }));
+        QVERIFY(QFileInfo::exists(path));
+        QVERIFY(bulk.shown.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestSelectionActions)
+#include "tst_SelectionActions.moc"
