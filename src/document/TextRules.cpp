@@ -33,6 +33,17 @@ QString TextRules::canonical(const QString& text)
     return text.normalized(QString::NormalizationForm_C);
 }
 
+int TextRules::length(const QString& text)
+{
+    if (isAscii(text) && !text.contains(u'\r'))
+        return int(text.size());
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int clusters = 0;
+    while (finder.toNextBoundary() != -1)
+        ++clusters;
+    return clusters;
+}
+
 QString TextRules::prefix(const QString& text, int count)
 {
     if (count <= 0)

@@ -10,6 +10,8 @@ public:
     static bool same(const QString& a, const QString& b);
     // The canonical (composed) form used as a key for comparisons.
     static QString canonical(const QString& text);
+    // The number of grapheme clusters (user-perceived characters) of `text`.
+    static int length(const QString& text);
     // The first `count` grapheme clusters of `text`.
     static QString prefix(const QString& text, int count);
     // `text` without spaces and tabs at either end; line breaks stay.
