@@ -106,6 +106,8 @@ std::shared_ptr<QPDFLogger> silentLogger()
 }
 
 // A JPEG whose data can stand in the page as it is: upright, small enough, grey or RGB.
+// Readers decode it themselves, so it must also decode cleanly; one that does not is decoded
+// here instead, as far as it can be.
 bool passesAsItIs(const PictureCodec::Header& header)
 {
     return header.format == PictureCodec::Format::Jpeg && header.orientation == 1
@@ -224,7 +226,7 @@ private:
         const std::optional<PictureCodec::Header> header = PictureCodec::header(path);
         if (!header)
             return false;
-        if (passesAsItIs(*header) && addJpeg(path, *header))
+        if (passesAsItIs(*header) && PictureCodec::decodesCleanly(path) && addJpeg(path, *header))
             return true;
         const std::optional<PictureCodec::Picture> picture = PictureCodec::decode(path, PdfBuilder::largestSide);
         if (!picture)
@@ -239,24 +241,21 @@ private:
         return true;
     }
 
-    // Copies the file into the spool; false when it does not end as a whole JPEG does.
+    // Copies the file into the spool as it is.
     bool addJpeg(const QString& path, const PictureCodec::Header& header)
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return false;
-        QByteArray tail;
         const Spool::Region region = spool.append([&](Pipeline* to) {
             while (!file.atEnd()) {
                 const QByteArray chunk = file.read(1 << 20);
                 if (chunk.isEmpty())
                     break;
-                tail = (tail + chunk).right(2);
                 to->write(reinterpret_cast<const unsigned char*>(chunk.constData()), size_t(chunk.size()));
             }
         });
-        // A cut-off JPEG lacks its end marker; decoding it properly decides instead.
-        if (tail != QByteArray("\xff\xd9", 2) || region.length != file.size())
+        if (region.length != file.size())
             return false;
         addPage(header.size, imageStream(header.size, header.bands, "/DCTDecode", region));
         return true;

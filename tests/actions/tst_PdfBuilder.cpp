@@ -125,6 +125,13 @@ class PdfBuilderTest : public QObject {
     void verifyNothingLeft() const
     {
         QVERIFY(QDir(items()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+        verifyNoSpoolLeft();
+    }
+
+    // The pictures' data waits in a temporary file only while a document is made.
+    static void verifyNoSpoolLeft()
+    {
+        QVERIFY(QDir::temp().entryList({ "dovrel-pdf-*" }, QDir::Files | QDir::Hidden).isEmpty());
     }
 
 private Q_SLOTS:
@@ -173,6 +180,19 @@ private Q_SLOTS:
         QCOMPARE(pages[0].raw, TestPictures::read(at("scan.jpg")));
     }
 
+    // A JPEG that readers would stumble over is decoded as far as it goes instead.
+    void jpegWithWarningsIsDecoded()
+    {
+        QVERIFY(TestPictures::save(TestPictures::quarters(400, 300), at("sound.jpg")));
+        QVERIFY(TestPictures::write(at("stray.jpg"), TestPictures::withStrayBytes(TestPictures::read(at("sound.jpg")))));
+        const std::optional<QString> made = checkedPdf({ at("stray.jpg") });
+        QVERIFY(made);
+        const QList<Page> pages = pagesOf(*made);
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(pages[0].size, QSizeF(400, 300));
+        QCOMPARE(pages[0].filter, QString("/FlateDecode"));
+    }
+
     void picturesThenEveryPageOfADocument()
     {
         QVERIFY(TestPictures::save(TestPictures::quarters(300, 200), at("wide.png")));
@@ -183,6 +203,7 @@ private Q_SLOTS:
         QVERIFY(made);
         QCOMPARE(QFileInfo(*made).fileName(), QString("Pictures (3).pdf"));
         QCOMPARE(sizesOf(pagesOf(*made)), QList<QSizeF>({ { 300, 200 }, { 200, 300 }, { 100, 100 }, { 110, 110 }, { 120, 120 } }));
+        verifyNoSpoolLeft();
     }
 
     void largePictureIsScaledTo4000()

@@ -35,12 +35,12 @@ public:
         return image.bandjoin(opacity).copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
     }
 
-    // Noise that compresses like a photograph.
-    static vips::VImage photo(int width, int height)
+    // Noise that compresses like a photograph; the same for the same seed.
+    static vips::VImage photo(int width, int height, int seed = 1)
     {
         start();
         vips::VImage noise = vips::VImage::gaussnoise(width, height,
-            vips::VImage::option()->set("sigma", 40)->set("mean", 128));
+            vips::VImage::option()->set("sigma", 40)->set("mean", 128)->set("seed", seed));
         return noise.bandjoin({ noise.rot90(), noise })
             .cast(VIPS_FORMAT_UCHAR)
             .copy(vips::VImage::option()->set("interpretation", VIPS_INTERPRETATION_sRGB));
@@ -82,6 +82,12 @@ public:
         for (qsizetype at = 16; at < bytes.size(); at += 97)
             bytes[at] = char(~bytes[at]);
         return bytes;
+    }
+
+    // Stray bytes before the JPEG's scan: a warning to a decoder, which reads on.
+    static QByteArray withStrayBytes(QByteArray jpeg)
+    {
+        return jpeg.insert(jpeg.indexOf("\xff\xda"), QByteArray(3, '\0'));
     }
 
     static QByteArray read(const QString& path)
