@@ -1,10 +1,10 @@
 #include "Command.h"
 
 #include <QFile>
+#include <QTemporaryFile>
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <vector>
@@ -13,7 +13,10 @@ extern char** environ;
 
 Command::Result Command::run(const QStringList& arguments, const QString& folder)
 {
-    std::vector<QByteArray> encoded;
+    QTemporaryFile report;
+    if (!report.open())
+        return {};
+    std::vector<QByteArray> encoded { "/usr/bin/time", "-f", "%M", "-o", QFile::encodeName(report.fileName()) };
     for (const QString& argument : arguments)
         encoded.push_back(QFile::encodeName(argument));
     std::vector<char*> argv;
@@ -29,23 +32,31 @@ Command::Result Command::run(const QStringList& arguments, const QString& folder
     if (!folder.isEmpty())
         posix_spawn_file_actions_addchdir_np(&actions, where.constData());
     pid_t child = 0;
-    const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     Result result;
-    if (spawned != 0)
-        return result;
     int status = 0;
-    struct rusage usage { };
-    if (::wait4(child, &status, 0, &usage) != child)
+    if (spawned != 0 || ::waitpid(child, &status, 0) != child)
         return result;
     result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    result.peakKiB = usage.ru_maxrss;
+    result.peakKiB = report.readAll().trimmed().toLong();
     return result;
+}
+
+void Command::resetOwnPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 long Command::ownPeakKiB()
 {
-    struct rusage usage { };
-    ::getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
 }

@@ -3,18 +3,21 @@
 #include <QString>
 #include <QStringList>
 
-// Runs another program to its end, as a benchmark's peer: output discarded, and its peak
-// memory read from the kernel's accounting of the child.
+// Runs another program to its end, as a benchmark's peer, and measures peak memory.
 class Command {
 public:
     struct Result {
         bool ok = false;
-        // The child's largest resident set, in KiB.
+        // The program's largest resident set, in KiB.
         long peakKiB = 0;
     };
 
     // `arguments` starts with the program, found on PATH; `folder` is its working folder.
+    // Its output is discarded. Run under /usr/bin/time, which reports the peak of the
+    // program alone: a child of this process would be charged this process's own peak.
     static Result run(const QStringList& arguments, const QString& folder = QString());
-    // This process's own largest resident set so far, in KiB.
+    // Starts measuring this process's peak afresh from its present size.
+    static void resetOwnPeak();
+    // This process's largest resident set since the last reset, in KiB.
     static long ownPeakKiB();
 };

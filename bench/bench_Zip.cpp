@@ -1,5 +1,5 @@
 // A ZIP archive of a 1 GiB folder of mixed files beside `zip -r -q` at the same level, with
-// the peak memory of each. A program of its own, so its peak is the archive's alone.
+// the peak memory of each while it packs.
 #include "Actions.h"
 #include "Command.h"
 
@@ -82,14 +82,14 @@ struct Inputs {
             QDir().mkpath(folder + "/" + sub);
             for (int i = 0; i < count; ++i) {
                 const QString name = QStringLiteral("%1/%2/%3 %4.%5").arg(folder, sub, sub).arg(i).arg(text ? "txt" : "bin");
-                if (size <= (64 << 20)) {
+                if (size <= (8 << 20)) {
                     writeFile(name, text ? random.text(size) : random.noise(size));
                 } else {
-                    // Large files in 64 MiB pieces, never all in memory.
+                    // Large files in pieces, never all in memory.
                     QFile file(name);
                     file.open(QIODevice::WriteOnly);
-                    for (qsizetype written = 0; written < size; written += 64 << 20)
-                        file.write(random.noise(64 << 20));
+                    for (qsizetype written = 0; written < size; written += 8 << 20)
+                        file.write(random.noise(8 << 20));
                 }
                 bytes += size;
             }
@@ -118,22 +118,26 @@ void zipCommand(benchmark::State& state)
 {
     const QString archive = inputs().root.filePath("zip-command.zip");
     long peak = 0;
+    qint64 size = 0;
     for (auto _ : state) {
         const Command::Result result = Command::run({ "zip", "-r", "-q", "-6", archive, "Mixed" }, inputs().root.path());
         if (!result.ok)
             state.SkipWithError("zip failed");
         peak = std::max(peak, result.peakKiB);
+        size = QFileInfo(archive).size();
         state.PauseTiming();
         QFile::remove(archive);
         state.ResumeTiming();
     }
-    state.SetLabel("peak " + mebibytes(peak) + ", " + std::to_string(inputs().bytes >> 20) + " MiB of files");
+    state.SetLabel("peak " + mebibytes(peak) + ", " + std::to_string(inputs().bytes >> 20) + " MiB of files, archive "
+        + std::to_string(size >> 20) + " MiB");
 }
 
 void zipActions(benchmark::State& state)
 {
     const QString items = inputs().output();
     qint64 size = 0;
+    Command::resetOwnPeak();
     for (auto _ : state) {
         const std::optional<QString> archive = Actions::zip({ inputs().folder }, "Mixed", items);
         if (!archive) {
@@ -147,7 +151,7 @@ void zipActions(benchmark::State& state)
     }
     state.counters["max_ratio"] = 1.1;
     const long peak = Command::ownPeakKiB();
-    state.SetLabel("peak of the whole program " + mebibytes(peak) + " (limit 64 MiB: "
+    state.SetLabel("peak " + mebibytes(peak) + " (limit 64 MiB: "
         + (peak <= 64 * 1024 ? "within" : "OVER") + "), archive " + std::to_string(size >> 20) + " MiB");
 }
 } // namespace
