@@ -1,0 +1,167 @@
+#include "PanelRoot.h"
+
+#include "PanelWindowHints.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+// A widget that edits text, or the viewport of one: it needs the keyboard when clicked.
+bool editsText(QWidget* widget, const QWidget* window)
+{
+    for (; widget && widget != window; widget = widget->parentWidget())
+        if (widget->testAttribute(Qt::WA_InputMethodEnabled) && (widget->focusPolicy() & Qt::ClickFocus))
+            return true;
+    return false;
+}
+
+QColor withOpacity(QColor colour, qreal opacity)
+{
+    colour.setAlphaF(opacity);
+    return colour;
+}
+}
+
+PanelRoot::PanelRoot(bool translucent)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    , translucent(translucent)
+    , layout(new QVBoxLayout(this))
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TranslucentBackground, translucent);
+    setMinimumSize(smallestSize);
+    resize(firstSize);
+    // Hovering the edges shows where a press resizes.
+    setMouseTracking(true);
+    layout->setContentsMargins(grip, grip, grip, grip);
+    // Clicks on text fields anywhere in the content, whenever it was made.
+    qApp->installEventFilter(this);
+}
+
+void PanelRoot::setContent(QWidget* content)
+{
+    delete hosted;
+    hosted = content;
+    if (hosted)
+        layout->addWidget(hosted);
+}
+
+Qt::Edges PanelRoot::edgesAt(QPoint point, QSize size)
+{
+    const bool left = point.x() < grip, right = point.x() >= size.width() - grip;
+    const bool top = point.y() < grip, bottom = point.y() >= size.height() - grip;
+    if (!left && !right && !top && !bottom)
+        return {};
+    // Along a rounded corner both edges move, so the corners are easy to catch.
+    const int corner = int(cornerRadius);
+    const bool nearLeft = point.x() < corner, nearRight = point.x() >= size.width() - corner;
+    const bool nearTop = point.y() < corner, nearBottom = point.y() >= size.height() - corner;
+    const bool horizontal = top || bottom, vertical = left || right;
+    Qt::Edges edges;
+    edges.setFlag(Qt::LeftEdge, left || (horizontal && nearLeft));
+    edges.setFlag(Qt::RightEdge, right || (horizontal && nearRight));
+    edges.setFlag(Qt::TopEdge, top || (vertical && nearTop));
+    edges.setFlag(Qt::BottomEdge, bottom || (vertical && nearBottom));
+    return edges;
+}
+
+QRect PanelRoot::dragged(const QRect& from, Qt::Edges edges, QPoint moved, QSize smallest)
+{
+    if (!edges)
+        return from.translated(moved);
+    QRect frame = from;
+    if (edges & Qt::LeftEdge)
+        frame.setLeft(std::min(from.left() + moved.x(), from.right() + 1 - smallest.width()));
+    if (edges & Qt::RightEdge)
+        frame.setRight(std::max(from.right() + moved.x(), from.left() + smallest.width() - 1));
+    if (edges & Qt::TopEdge)
+        frame.setTop(std::min(from.top() + moved.y(), from.bottom() + 1 - smallest.height()));
+    if (edges & Qt::BottomEdge)
+        frame.setBottom(std::max(from.bottom() + moved.y(), from.top() + smallest.height() - 1));
+    return frame;
+}
+
+// The body: the text background, tinted with the accent, inside a thin accent border.
+void PanelRoot::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal radius = translucent ? cornerRadius : 0;
+    QPainterPath body;
+    body.addRoundedRect(QRectF(rect()), radius, radius);
+    const QColor accent = palette().color(QPalette::Highlight);
+    painter.fillPath(body, palette().color(QPalette::Base));
+    painter.fillPath(body, withOpacity(accent, 0.1));
+    painter.setPen(QPen(withOpacity(accent, 0.45), 1));
+    painter.setBrush(Qt::NoBrush);
+    const qreal inset = 0.5;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), std::max(radius - inset, 0.0),
+        std::max(radius - inset, 0.0));
+}
+
+// Presses on the content's empty parts arrive here too, so any of them moves the panel.
+void PanelRoot::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    const Qt::Edges edges = edgesAt(event->position().toPoint(), size());
+    if (!startSystemDrag(edges))
+        drag = Drag { edges, event->globalPosition().toPoint(), geometry() };
+}
+
+void PanelRoot::mouseMoveEvent(QMouseEvent* event)
+{
+    if (drag)
+        setGeometry(dragged(drag->frame, drag->edges, event->globalPosition().toPoint() - drag->start, minimumSize()));
+    else
+        showEdgeCursor(event->position().toPoint());
+}
+
+void PanelRoot::mouseReleaseEvent(QMouseEvent* event)
+{
+    drag.reset();
+    QWidget::mouseReleaseEvent(event);
+}
+
+// The window manager moves and resizes where it can, as it does with framed windows.
+bool PanelRoot::startSystemDrag(Qt::Edges edges)
+{
+    QWindow* window = windowHandle();
+    if (!window)
+        return false;
+    return edges ? window->startSystemResize(edges) : window->startSystemMove();
+}
+
+void PanelRoot::showEdgeCursor(QPoint point)
+{
+    const Qt::Edges edges = edgesAt(point, size());
+    const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge), vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
+    if (horizontal && vertical) {
+        const bool falling = edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge);
+        setCursor(falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor);
+    } else if (horizontal) {
+        setCursor(Qt::SizeHorCursor);
+    } else if (vertical) {
+        setCursor(Qt::SizeVerCursor);
+    } else {
+        unsetCursor();
+    }
+}
+
+// The panel is never focused by the window manager, so a click that starts typing takes
+// the keyboard itself.
+bool PanelRoot::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->window() == this && !isActiveWindow() && editsText(widget, this))
+            PanelWindowHints::takeFocus(winId());
+    }
+    return false;
+}
