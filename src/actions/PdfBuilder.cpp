@@ -19,6 +19,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -68,7 +69,7 @@ public:
         return region;
     }
 
-    // Appends `bytes` compressed with Flate.
+    // Appends what `produce` writes, compressed with Flate.
     Region deflate(const std::function<void(Pipeline*)>& produce)
     {
         return append([&](Pipeline* sink) {
@@ -106,8 +107,6 @@ std::shared_ptr<QPDFLogger> silentLogger()
 }
 
 // A JPEG whose data can stand in the page as it is: upright, small enough, grey or RGB.
-// Readers decode it themselves, so it must also decode cleanly; one that does not is decoded
-// here instead, as far as it can be.
 bool passesAsItIs(const PictureCodec::Header& header)
 {
     return header.format == PictureCodec::Format::Jpeg && header.orientation == 1
@@ -226,6 +225,8 @@ private:
         const std::optional<PictureCodec::Header> header = PictureCodec::header(path);
         if (!header)
             return false;
+        // Readers decode a JPEG page themselves, so it must decode cleanly; one that does not
+        // is decoded here instead, as far as it goes.
         if (passesAsItIs(*header) && PictureCodec::decodesCleanly(path) && addJpeg(path, *header))
             return true;
         const std::optional<PictureCodec::Picture> picture = PictureCodec::decode(path, PdfBuilder::largestSide);
