@@ -1,0 +1,114 @@
+#include "PanelWindowHints.h"
+#include "XServer.h"
+
+#include <QGuiApplication>
+#include <QTest>
+#include <QWindow>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <memory>
+
+namespace {
+// A connection of the test's own, to look at what the program asked of the server.
+struct Observer {
+    Observer()
+        : display(XOpenDisplay(nullptr))
+    {
+    }
+    ~Observer()
+    {
+        if (display)
+            XCloseDisplay(display);
+    }
+
+    Atom atom(const char* name) const { return XInternAtom(display, name, False); }
+
+    QList<unsigned long> property(Window window, const char* name, Atom type) const
+    {
+        Atom actualType = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        QList<unsigned long> values;
+        if (XGetWindowProperty(display, window, atom(name), 0, 1024, False, type, &actualType, &format, &count, &after, &data) == Success
+            && actualType == type && format == 32)
+            // Xlib widens 32-bit items to longs, with their sign.
+            for (unsigned long i = 0; i < count; ++i)
+                values.append(reinterpret_cast<const unsigned long*>(data)[i] & 0xFFFFFFFF);
+        if (data)
+            XFree(data);
+        return values;
+    }
+
+    Display* display;
+};
+}
+
+class TestPanelWindowHints : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyDesktopBeforeMapping();
+    void keepsStatesSetBefore();
+    void compositing();
+    void takeFocus();
+};
+
+void TestPanelWindowHints::everyDesktopBeforeMapping()
+{
+    QWindow window;
+    PanelWindowHints::showOnEveryDesktop(window.winId());
+    PanelWindowHints::showOnEveryDesktop(window.winId());
+    Observer observer;
+    QCOMPARE(observer.property(window.winId(), "_NET_WM_DESKTOP", XA_CARDINAL), QList<unsigned long> { 0xFFFFFFFF });
+    QCOMPARE(observer.property(window.winId(), "_NET_WM_STATE", XA_ATOM),
+        QList<unsigned long> { observer.atom("_NET_WM_STATE_STICKY") });
+}
+
+void TestPanelWindowHints::keepsStatesSetBefore()
+{
+    QWindow window;
+    Observer observer;
+    const Atom above = observer.atom("_NET_WM_STATE_ABOVE");
+    XChangeProperty(observer.display, window.winId(), observer.atom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+        reinterpret_cast<const unsigned char*>(&above), 1);
+    XSync(observer.display, False);
+    PanelWindowHints::showOnEveryDesktop(window.winId());
+    QCOMPARE(observer.property(window.winId(), "_NET_WM_STATE", XA_ATOM),
+        (QList<unsigned long> { above, observer.atom("_NET_WM_STATE_STICKY") }));
+}
+
+void TestPanelWindowHints::compositing()
+{
+    QVERIFY(!PanelWindowHints::compositing());
+    // A compositing manager announces itself by owning this selection.
+    Observer compositor;
+    const Window owner = XCreateSimpleWindow(compositor.display, DefaultRootWindow(compositor.display), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(compositor.display, compositor.atom("_NET_WM_CM_S0"), owner, CurrentTime);
+    XSync(compositor.display, False);
+    QVERIFY(PanelWindowHints::compositing());
+
+    XDestroyWindow(compositor.display, owner);
+    XSync(compositor.display, False);
+    QVERIFY(!PanelWindowHints::compositing());
+}
+
+void TestPanelWindowHints::takeFocus()
+{
+    QWindow window;
+    window.setFlag(Qt::WindowDoesNotAcceptFocus);
+    window.resize(100, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(PanelWindowHints::takeFocus(window.winId()));
+    Observer observer;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(observer.display, &focus, &revert);
+    QCOMPARE(focus, Window(window.winId()));
+}
+
+DOVREL_X11_TEST_MAIN(TestPanelWindowHints)
+#include "tst_PanelWindowHints.moc"
