@@ -61,6 +61,8 @@ void TestPanelWindowHints::everyDesktopBeforeMapping()
     QWindow window;
     PanelWindowHints::showOnEveryDesktop(window.winId());
     PanelWindowHints::showOnEveryDesktop(window.winId());
+    // Until the program's own connection is synchronized, the test's may be ahead of it.
+    QGuiApplication::sync();
     Observer observer;
     QCOMPARE(observer.property(window.winId(), "_NET_WM_DESKTOP", XA_CARDINAL), QList<unsigned long> { 0xFFFFFFFF });
     QCOMPARE(observer.property(window.winId(), "_NET_WM_STATE", XA_ATOM),
@@ -70,12 +72,15 @@ void TestPanelWindowHints::everyDesktopBeforeMapping()
 void TestPanelWindowHints::keepsStatesSetBefore()
 {
     QWindow window;
+    window.create();
+    QGuiApplication::sync();
     Observer observer;
     const Atom above = observer.atom("_NET_WM_STATE_ABOVE");
     XChangeProperty(observer.display, window.winId(), observer.atom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
         reinterpret_cast<const unsigned char*>(&above), 1);
     XSync(observer.display, False);
     PanelWindowHints::showOnEveryDesktop(window.winId());
+    QGuiApplication::sync();
     QCOMPARE(observer.property(window.winId(), "_NET_WM_STATE", XA_ATOM),
         (QList<unsigned long> { above, observer.atom("_NET_WM_STATE_STICKY") }));
 }
@@ -103,6 +108,7 @@ void TestPanelWindowHints::takeFocus()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(PanelWindowHints::takeFocus(window.winId()));
+    QGuiApplication::sync();
     Observer observer;
     Window focus = None;
     int revert = 0;
