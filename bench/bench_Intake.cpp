@@ -1,4 +1,4 @@
-// Intake on a private X server: the clipboard watcher's CPU while nothing is copied, beside a
+// Intake on a private X server: the clipboard watcher's CPU while nothing is copied, beyond a
 // bare timer of the same period; and how long the main thread's event loop is held up while
 // drops are loaded, beside the same loop with nothing to do.
 #include "ClipboardWatcher.h"
@@ -32,38 +32,43 @@ double processCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-void runEventLoopFor(int seconds)
+// The process's CPU time while the event loop runs for `seconds` with nothing to do.
+double cpuWhileIdle(int seconds)
 {
+    const double before = processCpuSeconds();
     QEventLoop loop;
     QTimer::singleShot(std::chrono::seconds(seconds), &loop, &QEventLoop::quit);
     loop.exec();
+    return processCpuSeconds() - before;
 }
 
-// The CPU a lone timer of the watcher's period costs over a minute.
-void bareTimer(benchmark::State& state)
-{
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [] { });
-    timer.start(ClipboardWatcher::intervalMilliseconds);
-    for (auto _ : state) {
-        const double before = processCpuSeconds();
-        runEventLoopFor(idleSeconds);
-        state.SetIterationTime((processCpuSeconds() - before) * 60 / idleSeconds);
-    }
-}
-
-void watching(benchmark::State& state)
+// The CPU the watcher costs beyond a bare timer of its period, per minute: a minute of each,
+// in alternating slices so that the machine's other work weighs on both alike.
+void watchingBeyondTimer(benchmark::State& state)
 {
     QTemporaryDir dir;
     Store store(dir.filePath("Dovrel.json"), dir.filePath("Shelf items"));
     Intake intake(store);
     Pasteboard pasteboard(QGuiApplication::clipboard());
-    ClipboardWatcher watcher(pasteboard, intake);
-    watcher.start();
+    QTimer bare;
+    QObject::connect(&bare, &QTimer::timeout, [] { });
+    bare.setInterval(ClipboardWatcher::intervalMilliseconds);
+    constexpr int slices = 6;
     for (auto _ : state) {
-        const double before = processCpuSeconds();
-        runEventLoopFor(idleSeconds);
-        state.SetIterationTime((processCpuSeconds() - before) * 60 / idleSeconds);
+        double bareSeconds = 0;
+        double watchingSeconds = 0;
+        for (int slice = 0; slice < slices; ++slice) {
+            bare.start();
+            bareSeconds += cpuWhileIdle(idleSeconds / slices);
+            bare.stop();
+            ClipboardWatcher watcher(pasteboard, intake);
+            watcher.start();
+            watchingSeconds += cpuWhileIdle(idleSeconds / slices);
+        }
+        const double perMinute = 60.0 / idleSeconds;
+        state.SetIterationTime(std::max(0.0, watchingSeconds - bareSeconds) * perMinute);
+        state.counters["bare_timer_ms"] = bareSeconds * perMinute * 1000;
+        state.counters["watching_ms"] = watchingSeconds * perMinute * 1000;
     }
     state.counters["budget_ms"] = 1;
 }
@@ -167,8 +172,7 @@ void tenThousandFiles(benchmark::State& state)
 }
 }
 
-BENCHMARK(bareTimer)->Name("ClipboardIdle/CPU per minute, a bare 0.8 s timer")->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(watching)->Name("ClipboardIdle/CPU per minute, watching the clipboard")->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(watchingBeyondTimer)->Name("ClipboardIdle/CPU per minute beyond a bare 0.8 s timer")->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(idleLoop)->Name("DropStall/longest stall, nothing to do")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(bigTemporaryFile)->Name("DropStall/longest stall, 200 MB temporary file kept")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(tenThousandFiles)->Name("DropStall/longest stall, 10,000 files")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
