@@ -1,0 +1,291 @@
+// Locating item files and tidying the items folder, in a private home folder of real
+// files, each beside the plain file-system work it cannot do without.
+#include "Bookmarks.h"
+#include "DataFile.h"
+#include "FileTree.h"
+#include "Store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace {
+QString home()
+{
+    return QDir::homePath();
+}
+
+void touch(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+bool move(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+ShelfItem fileItem(const QString& path)
+{
+    ShelfItem item;
+    item.id = QUuid::createUuid();
+    item.kind = ItemKind::File;
+    item.name = QFileInfo(path).fileName();
+    item.path = path;
+    item.bookmark = Bookmarks::make(path);
+    return item;
+}
+
+// A store on its own data file whose one pinned shelf holds `items`.
+std::unique_ptr<Store> storeWith(const QTemporaryDir& folder, const QList<ShelfItem>& items)
+{
+    ShelfModel model;
+    model.shelves[0].items = items;
+    model.shelves[0].pinned = true;
+    const QString file = folder.filePath(QStringLiteral("Dovrel.json"));
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(DataFile::write(model).value()) < 0)
+        qFatal("cannot write the data file");
+    out.close();
+    return std::make_unique<Store>(file, folder.filePath(QStringLiteral("Shelf items")));
+}
+
+QList<ShelfItem> presentItems(const QTemporaryDir& folder, int count)
+{
+    QList<ShelfItem> items;
+    QDir().mkpath(folder.filePath(QStringLiteral("files")));
+    for (int i = 0; i < count; ++i) {
+        const QString path = folder.filePath(QStringLiteral("files/item %1.txt").arg(i));
+        touch(path);
+        items.append(fileItem(path));
+    }
+    return items;
+}
+
+void statEachPresentFile(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    QList<QByteArray> paths;
+    for (const ShelfItem& item : presentItems(folder, 1000))
+        paths.append(QFile::encodeName(item.path));
+    struct stat info;
+    for (auto _ : state)
+        for (const QByteArray& path : paths)
+            benchmark::DoNotOptimize(::stat(path.constData(), &info));
+}
+
+void urlOfPresentItems(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QList<ShelfItem> items = presentItems(folder, 1000);
+    const auto store = storeWith(folder, items);
+    for (const ShelfItem& item : items)
+        store->url(item);
+    for (auto _ : state)
+        for (const ShelfItem& item : items)
+            benchmark::DoNotOptimize(store->url(item));
+    state.counters["budget_ms"] = 1;
+}
+
+// A home folder of 50,000 files: ten folders of ten folders of ten folders of 50 files.
+const QString& homeTree()
+{
+    static const QString root = [] {
+        const QString tree = home() + QStringLiteral("/tree");
+        for (int t = 0; t < 10; ++t)
+            for (int s = 0; s < 10; ++s)
+                for (int u = 0; u < 10; ++u) {
+                    const QString folder = tree + QStringLiteral("/t%1/s%2/u%3").arg(t).arg(s).arg(u);
+                    QDir().mkpath(folder);
+                    for (int f = 0; f < 50; ++f)
+                        touch(folder + QStringLiteral("/f%1").arg(f));
+                }
+        return tree;
+    }();
+    return root;
+}
+
+// Moves one file of the tree to `to` (relative to the tree) and resolves its record.
+void findMoved(benchmark::State& state, const QString& to)
+{
+    const QString from = homeTree() + QStringLiteral("/t3/s4/u5/f7");
+    const QString target = homeTree() + u'/' + to;
+    const QByteArray record = Bookmarks::make(from).value();
+    if (target != from && !move(from, target))
+        state.SkipWithError("cannot move the file");
+    for (auto _ : state) {
+        const std::optional<Bookmarks::Resolved> found = Bookmarks::resolve(record);
+        if (!found || found->path != target)
+            state.SkipWithError("the file was not found");
+    }
+    if (target != from)
+        move(target, from);
+}
+
+void findInPlace(benchmark::State& state) { findMoved(state, QStringLiteral("t3/s4/u5/f7")); }
+
+void findInSibling(benchmark::State& state)
+{
+    findMoved(state, QStringLiteral("t3/s4/u6/f7-moved"));
+    state.counters["budget_ms"] = 50;
+}
+
+void findInCousin(benchmark::State& state) { findMoved(state, QStringLiteral("t3/s5/u0/f7-moved")); }
+
+void statEachGonePath(benchmark::State& state)
+{
+    QList<QByteArray> paths;
+    for (int i = 0; i < 200; ++i)
+        paths.append(QFile::encodeName(home() + QStringLiteral("/gone/item %1.txt").arg(i)));
+    struct stat info;
+    for (auto _ : state)
+        for (const QByteArray& path : paths)
+            benchmark::DoNotOptimize(::stat(path.constData(), &info));
+}
+
+// Each call names its files anew, so no record repeats one whose search already failed.
+QList<ShelfItem> goneItems(int count)
+{
+    static int made = 0;
+    const QString folder = homeTree() + QStringLiteral("/t9/s9/u9");
+    QList<ShelfItem> items;
+    for (int i = 0; i < count; ++i) {
+        const QString path = folder + QStringLiteral("/gone %1").arg(made++);
+        touch(path);
+        items.append(fileItem(path));
+        QFile::remove(path);
+    }
+    return items;
+}
+
+// The first lookup of a file that is gone reads the whole search budget.
+void urlOfGoneItemFirstPass(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QList<ShelfItem> items = goneItems(1);
+        const auto store = storeWith(folder, items);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(store->url(items[0]));
+    }
+}
+
+void urlOfGoneItemsSecondPass(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QList<ShelfItem> items = goneItems(200);
+    const auto store = storeWith(folder, items);
+    for (const ShelfItem& item : items)
+        store->url(item);
+    for (auto _ : state)
+        for (const ShelfItem& item : items)
+            benchmark::DoNotOptimize(store->url(item));
+    state.counters["budget_ms"] = 200;
+}
+
+// An items folder of 10,000 kept copies, and the model whose items use them.
+ShelfModel fillItemsFolder(const QString& items, int count)
+{
+    ShelfModel model;
+    for (int i = 0; i < count; ++i) {
+        const QString holder = items + u'/' + DataFile::uuidText(QUuid::createUuid());
+        QDir().mkpath(holder);
+        touch(holder + QStringLiteral("/copy.png"));
+        ShelfItem item;
+        item.id = QUuid::createUuid();
+        item.kind = ItemKind::File;
+        item.path = holder + QStringLiteral("/copy.png");
+        model.shelves[0].items.append(item);
+    }
+    return model;
+}
+
+void listItemsFolder(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString items = folder.filePath(QStringLiteral("Shelf items"));
+    fillItemsFolder(items, 10000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FileTree::entries(items));
+}
+
+void tidyAllInUse(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString items = folder.filePath(QStringLiteral("Shelf items"));
+    const ShelfModel model = fillItemsFolder(items, 10000);
+    for (auto _ : state)
+        Store::tidy(items, model, QString());
+    if (FileTree::entries(items).size() != 10000)
+        state.SkipWithError("tidy deleted copies in use");
+    state.counters["budget_ms"] = 200;
+}
+
+constexpr int strayCount = 1000;
+
+void removeRecursively(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString items = folder.filePath(QStringLiteral("Shelf items"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillItemsFolder(items, strayCount);
+        state.ResumeTiming();
+        QDir(items).removeRecursively();
+    }
+}
+
+void tidyAllStray(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString items = folder.filePath(QStringLiteral("Shelf items"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        fillItemsFolder(items, strayCount);
+        state.ResumeTiming();
+        Store::tidy(items, ShelfModel(), QString());
+    }
+    if (!FileTree::entries(items).isEmpty())
+        state.SkipWithError("tidy left stray entries");
+    state.counters["max_ratio"] = 1.5;
+}
+}
+
+BENCHMARK(statEachPresentFile)->Name("Url of 1,000 present/stat of each file")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(urlOfPresentItems)->Name("Url of 1,000 present/Store::url")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(findInPlace)->Name("Find in 50,000 files/in place")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(findInSibling)->Name("Find in 50,000 files/moved to a sibling folder")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(findInCousin)->Name("Find in 50,000 files/moved to a cousin folder")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(statEachGonePath)->Name("Url of 200 gone/stat of each path")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(urlOfGoneItemsSecondPass)->Name("Url of 200 gone/Store::url, second pass")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(urlOfGoneItemFirstPass)->Name("Url of 200 gone/Store::url of one, first pass")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(listItemsFolder)->Name("Tidy 10,000 entries/list only")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(tidyAllInUse)->Name("Tidy 10,000 entries/all in use")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(removeRecursively)->Name("Delete 1,000 stray copies/QDir::removeRecursively")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(tidyAllStray)->Name("Delete 1,000 stray copies/Store::tidy")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Runs in a private home folder, so that nothing of the user's is read or written.
+int main(int argc, char** argv)
+{
+    QTemporaryDir root;
+    for (const char* name : { "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME" }) {
+        const QString folder = root.filePath(QString::fromLatin1(name));
+        QDir().mkpath(folder);
+        qputenv(name, QFile::encodeName(folder));
+    }
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
