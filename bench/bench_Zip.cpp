@@ -109,11 +109,6 @@ const Inputs& inputs()
     return made;
 }
 
-std::string mebibytes(long kib)
-{
-    return QString::number(double(kib) / 1024, 'f', 1).toStdString() + " MiB";
-}
-
 void zipCommand(benchmark::State& state)
 {
     const QString archive = inputs().root.filePath("zip-command.zip");
@@ -129,8 +124,8 @@ void zipCommand(benchmark::State& state)
         QFile::remove(archive);
         state.ResumeTiming();
     }
-    state.SetLabel("peak " + mebibytes(peak) + ", " + std::to_string(inputs().bytes >> 20) + " MiB of files, archive "
-        + std::to_string(size >> 20) + " MiB");
+    state.counters["peak_MiB"] = double(peak) / 1024;
+    state.SetLabel(std::to_string(inputs().bytes >> 20) + " MiB of files, archive " + std::to_string(size >> 20) + " MiB");
 }
 
 void zipActions(benchmark::State& state)
@@ -150,9 +145,9 @@ void zipActions(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["max_ratio"] = 1.1;
-    const long peak = Command::ownPeakKiB();
-    state.SetLabel("peak " + mebibytes(peak) + " (limit 64 MiB: "
-        + (peak <= 64 * 1024 ? "within" : "OVER") + "), archive " + std::to_string(size >> 20) + " MiB");
+    state.counters["peak_MiB"] = double(Command::ownPeakKiB()) / 1024;
+    state.counters["peak_limit_MiB"] = 64;
+    state.SetLabel("archive " + std::to_string(size >> 20) + " MiB");
 }
 } // namespace
 
