@@ -30,6 +30,7 @@ public:
     // An item's file as found in this run, and whether access to it is held.
     struct Opened {
         QString path;
+        // Encoded once, so that looking the item up again costs one check of the file.
         QByteArray nativePath;
         bool scoped = false;
     };
@@ -78,6 +79,7 @@ public:
     std::optional<QString> url(const ShelfItem& item);
     // Forgets the item's found file and gives up access to it.
     void release(const QUuid& id);
+    // The files found so far in this run, by item.
     const QHash<QUuid, Opened>& opened() const { return openFiles; }
     // `model` without the kept copies whose files are gone; unchanged when `folder` is missing.
     static ShelfModel droppingMissingCopies(const ShelfModel& model, const QString& folder);

@@ -227,6 +227,23 @@ private slots:
         QVERIFY(!Bookmarks::resolve(bytes));
     }
 
+    void recordOfTheRootEnds_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("root") << "/";
+        QTest::newRow("above the root") << "/../..";
+    }
+
+    void recordOfTheRootEnds()
+    {
+        QFETCH(QString, path);
+        const QByteArray record = "{\"v\":1,\"path\":\"" + path.toUtf8() + "\",\"dev\":0,\"ino\":2}";
+        const std::optional<Bookmarks::Resolved> resolved = Bookmarks::resolve(record);
+        QVERIFY(resolved);
+        QCOMPARE(resolved->path, path);
+        QVERIFY(resolved->stale);
+    }
+
     void makingNeedsAFile()
     {
         QVERIFY(!Bookmarks::make(home + "/missing"));
