@@ -110,15 +110,13 @@ void PanelRoot::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
-    const Qt::Edges edges = edgesAt(event->position().toPoint(), size());
-    if (!startSystemDrag(edges))
-        drag = Drag { edges, event->globalPosition().toPoint(), geometry() };
+    drag = Drag { edgesAt(event->position().toPoint(), size()), event->globalPosition().toPoint(), geometry() };
 }
 
 void PanelRoot::mouseMoveEvent(QMouseEvent* event)
 {
-    if (drag)
-        setGeometry(dragged(drag->frame, drag->edges, event->globalPosition().toPoint() - drag->start, minimumSize()));
+    if (drag && (event->buttons() & Qt::LeftButton))
+        dragTo(event->globalPosition().toPoint());
     else
         showEdgeCursor(event->position().toPoint());
 }
@@ -127,6 +125,22 @@ void PanelRoot::mouseReleaseEvent(QMouseEvent* event)
 {
     drag.reset();
     QWidget::mouseReleaseEvent(event);
+}
+
+// The window manager is asked only once the pointer moves with the button down: asked at
+// the press, it would go on moving after a quick click whose release it never saw.
+void PanelRoot::dragTo(QPoint pointer)
+{
+    if (!drag->following) {
+        if ((pointer - drag->start).manhattanLength() < QApplication::startDragDistance())
+            return;
+        if (startSystemDrag(drag->edges)) {
+            drag.reset();
+            return;
+        }
+        drag->following = true;
+    }
+    setGeometry(dragged(drag->frame, drag->edges, pointer - drag->start, minimumSize()));
 }
 
 // The window manager moves and resizes where it can, as it does with framed windows.

@@ -43,14 +43,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A move or resize the panel follows itself, where the window manager does not do it.
+    // A press on the body or its edges, until the pointer has moved far enough to move or
+    // resize; then the panel follows the pointer itself where the window manager cannot.
     struct Drag {
         Qt::Edges edges;
         QPoint start;
         QRect frame;
+        bool following = false;
     };
 
     bool startSystemDrag(Qt::Edges edges);
+    void dragTo(QPoint pointer);
     void showEdgeCursor(QPoint point);
 
     bool translucent;

@@ -52,6 +52,7 @@ class TestPanelWindowHints : public QObject {
 private slots:
     void everyDesktopBeforeMapping();
     void keepsStatesSetBefore();
+    void keptThroughMapping();
     void compositing();
     void takeFocus();
 };
@@ -83,6 +84,24 @@ void TestPanelWindowHints::keepsStatesSetBefore()
     QGuiApplication::sync();
     QCOMPARE(observer.property(window.winId(), "_NET_WM_STATE", XA_ATOM),
         (QList<unsigned long> { above, observer.atom("_NET_WM_STATE_STICKY") }));
+}
+
+// Qt adds its own states when it maps a window; without a window manager to take the
+// property over, what the server holds then is what a window manager would read.
+void TestPanelWindowHints::keptThroughMapping()
+{
+    QWindow window;
+    window.setFlag(Qt::WindowStaysOnTopHint);
+    window.resize(100, 100);
+    PanelWindowHints::showOnEveryDesktop(window.winId());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QGuiApplication::sync();
+    Observer observer;
+    const QList<unsigned long> states = observer.property(window.winId(), "_NET_WM_STATE", XA_ATOM);
+    QVERIFY(states.contains(observer.atom("_NET_WM_STATE_STICKY")));
+    QVERIFY(states.contains(observer.atom("_NET_WM_STATE_ABOVE")));
+    QCOMPARE(observer.property(window.winId(), "_NET_WM_DESKTOP", XA_CARDINAL), QList<unsigned long> { 0xFFFFFFFF });
 }
 
 void TestPanelWindowHints::compositing()

@@ -1,0 +1,315 @@
+// The panel on a private X server with a window manager (openbox), two monitors side by
+// side and another program whose window has the keyboard focus.
+#include "PanelRoot.h"
+#include "Peer.h"
+#include "ShelfPanel.h"
+#include "SideBySide.h"
+#include "Store.h"
+#include "WindowManager.h"
+#include "XServer.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+SideBySide* monitors = nullptr;
+
+QString output(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+QString windowId(quintptr window)
+{
+    return QString::number(window);
+}
+
+quintptr focusedWindow()
+{
+    return output(QStringLiteral("xdotool"), { QStringLiteral("getwindowfocus") }).trimmed().toULongLong();
+}
+
+// The managed windows from the bottom of the stack to the top.
+QList<quintptr> stacking()
+{
+    const QString line = output(QStringLiteral("xprop"), { QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING") });
+    QList<quintptr> windows;
+    for (const QRegularExpressionMatch& match : QRegularExpression(QStringLiteral("0x[0-9a-f]+")).globalMatch(line))
+        windows.append(match.captured().toULongLong(nullptr, 16));
+    return windows;
+}
+
+QString windowProperty(quintptr window, const QString& name)
+{
+    return output(QStringLiteral("xprop"), { QStringLiteral("-id"), windowId(window), name }).trimmed();
+}
+
+// Where the window is on the screen and whether it can be seen, as the server has it.
+struct Placed {
+    QRect frame;
+    bool viewable = false;
+};
+
+Placed placed(quintptr window)
+{
+    const QString info = output(QStringLiteral("xwininfo"), { QStringLiteral("-id"), windowId(window) });
+    const auto number = [&](const QString& label) {
+        return QRegularExpression(label + QStringLiteral(":\\s+(-?\\d+)")).match(info).captured(1).toInt();
+    };
+    return { QRect(number(QStringLiteral("Absolute upper-left X")), number(QStringLiteral("Absolute upper-left Y")),
+                 number(QStringLiteral("Width")), number(QStringLiteral("Height"))),
+        info.contains(QStringLiteral("IsViewable")) };
+}
+
+bool pointerTo(QPoint point)
+{
+    return xdotool({ QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()) });
+}
+
+// Counts the pointer's presses and moves that reach the program.
+struct PointerEvents : QObject {
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        presses += event->type() == QEvent::MouseButtonPress;
+        moves += event->type() == QEvent::MouseMove;
+        return false;
+    }
+    int presses = 0;
+    int moves = 0;
+};
+
+bool clickAt(QPoint point)
+{
+    return pointerTo(point) && xdotool({ QStringLiteral("click"), QStringLiteral("1") });
+}
+}
+
+class TestPanelOnX11 : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void aboveWithoutTakingFocus();
+    void onEveryDesktop();
+    void atRightEdgeOfMonitorUnderPointer_data();
+    void atRightEdgeOfMonitorUnderPointer();
+    void focusOnlyForTextField();
+    void neverSmallerThanMinimum();
+    void hideAndShowKeepSizeAndContent();
+    void movedByDraggingEmptyPart();
+
+private:
+    // Shows the panel and waits until the server shows it.
+    bool showPanel(bool automatic);
+    quintptr panelWindow() const { return panel->window()->winId(); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Peer> other;
+    quintptr otherWindow = 0;
+    std::unique_ptr<Store> store;
+    std::unique_ptr<ShelfPanel> panel;
+    QLabel* label = nullptr;
+    QLineEdit* field = nullptr;
+};
+
+void TestPanelOnX11::initTestCase()
+{
+    QCOMPARE(QGuiApplication::screens().size(), 2);
+    other = std::make_unique<Peer>(QStringList { QStringLiteral("still") });
+    QVERIFY(other->waitFor("ready"));
+    // The window manager gives a new window the focus.
+    QTRY_VERIFY(focusedWindow() > 1);
+    otherWindow = focusedWindow();
+    store = std::make_unique<Store>(dir.filePath(QStringLiteral("Dovrel.json")), dir.filePath(QStringLiteral("items")));
+}
+
+void TestPanelOnX11::init()
+{
+    panel = std::make_unique<ShelfPanel>();
+    panel->setStore(*store);
+    panel->setContent([this](Store&, std::function<void()>) {
+        auto* content = new QWidget;
+        auto* layout = new QVBoxLayout(content);
+        label = new QLabel(QStringLiteral("Drop files here"));
+        label->setMinimumHeight(80);
+        field = new QLineEdit;
+        layout->addWidget(label);
+        layout->addWidget(field);
+        layout->addStretch();
+        return content;
+    });
+    QVERIFY(xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowId(otherWindow) }));
+    QTRY_COMPARE(focusedWindow(), otherWindow);
+    QVERIFY(pointerTo(monitors->right().center()));
+}
+
+void TestPanelOnX11::cleanup()
+{
+    panel.reset();
+}
+
+bool TestPanelOnX11::showPanel(bool automatic)
+{
+    panel->show(automatic);
+    return QTest::qWaitFor([&] { return placed(panelWindow()).viewable; }, 5000);
+}
+
+void TestPanelOnX11::aboveWithoutTakingFocus()
+{
+    QVERIFY(showPanel(true));
+    QVERIFY(panel->autoShown());
+    QCOMPARE(focusedWindow(), otherWindow);
+    QVERIFY(stacking().indexOf(panelWindow()) > stacking().indexOf(otherWindow));
+
+    // Raised and focused again, the other window still stays below.
+    QVERIFY(xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowId(otherWindow) }));
+    QVERIFY(xdotool({ QStringLiteral("windowraise"), windowId(otherWindow) }));
+    QTRY_COMPARE(focusedWindow(), otherWindow);
+    QVERIFY(stacking().indexOf(panelWindow()) > stacking().indexOf(otherWindow));
+    QVERIFY(stacking().indexOf(otherWindow) >= 0);
+}
+
+void TestPanelOnX11::onEveryDesktop()
+{
+    // Again after hiding: the window manager forgets both when the window is withdrawn.
+    // openbox has no sticky state: it keeps "every desktop" in _NET_WM_DESKTOP alone and
+    // drops the sticky state the panel asked for (tst_PanelWindowHints sees it asked).
+    for (int showing = 0; showing < 2; ++showing) {
+        QVERIFY(showPanel(false));
+        QVERIFY(windowProperty(panelWindow(), QStringLiteral("_NET_WM_STATE")).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+        QCOMPARE(windowProperty(panelWindow(), QStringLiteral("_NET_WM_DESKTOP")), QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295"));
+        panel->hide();
+        QTRY_VERIFY(!placed(panelWindow()).viewable);
+    }
+
+    QVERIFY(showPanel(false));
+    QVERIFY(xdotool({ QStringLiteral("set_desktop"), QStringLiteral("2") }));
+    QTRY_VERIFY(!placed(otherWindow).viewable);
+    QVERIFY(placed(panelWindow()).viewable);
+    QVERIFY(xdotool({ QStringLiteral("set_desktop"), QStringLiteral("0") }));
+    QTRY_VERIFY(placed(otherWindow).viewable);
+    QVERIFY(placed(panelWindow()).viewable);
+}
+
+void TestPanelOnX11::atRightEdgeOfMonitorUnderPointer_data()
+{
+    QTest::addColumn<bool>("onRight");
+    QTest::newRow("pointer on the second monitor") << true;
+    QTest::newRow("pointer on the first monitor") << false;
+}
+
+void TestPanelOnX11::atRightEdgeOfMonitorUnderPointer()
+{
+    QFETCH(bool, onRight);
+    const QRect monitor = onRight ? monitors->right() : monitors->left();
+    QVERIFY(pointerTo(monitor.center() + QPoint(-200, 150)));
+    QVERIFY(showPanel(true));
+    const QSize size = PanelRoot::firstSize;
+    const QRect expected(monitor.right() + 1 - 12 - size.width(), monitor.y() + (monitor.height() - size.height()) / 2,
+        size.width(), size.height());
+    QTRY_COMPARE(placed(panelWindow()).frame, expected);
+}
+
+void TestPanelOnX11::focusOnlyForTextField()
+{
+    QVERIFY(showPanel(true));
+    QVERIFY(clickAt(label->mapToGlobal(label->rect().center())));
+    QVERIFY(QTest::qWaitFor([&] { return panel->window()->isActiveWindow(); }, 300) == false);
+    QCOMPARE(focusedWindow(), otherWindow);
+
+    QVERIFY(clickAt(field->mapToGlobal(field->rect().center())));
+    QTRY_COMPARE(focusedWindow(), panelWindow());
+    QVERIFY(xdotool({ QStringLiteral("type"), QStringLiteral("notes") }));
+    QTRY_COMPARE(field->text(), QStringLiteral("notes"));
+}
+
+void TestPanelOnX11::neverSmallerThanMinimum()
+{
+    QVERIFY(showPanel(false));
+    QVERIFY(xdotool({ QStringLiteral("windowsize"), windowId(panelWindow()), QStringLiteral("150"), QStringLiteral("600") }));
+    QTRY_COMPARE(placed(panelWindow()).frame.size(), QSize(200, 600));
+    QTRY_COMPARE(panel->window()->size(), QSize(200, 600));
+}
+
+void TestPanelOnX11::hideAndShowKeepSizeAndContent()
+{
+    QVERIFY(showPanel(false));
+    QLineEdit* const shownField = field;
+    shownField->setText(QStringLiteral("half a search"));
+    QVERIFY(xdotool({ QStringLiteral("windowsize"), windowId(panelWindow()), QStringLiteral("300"), QStringLiteral("420") }));
+    QTRY_COMPARE(panel->window()->size(), QSize(300, 420));
+
+    panel->hide();
+    QTRY_VERIFY(!placed(panelWindow()).viewable);
+    QVERIFY(showPanel(false));
+    const QRect monitor = monitors->right();
+    QTRY_COMPARE(placed(panelWindow()).frame, QRect(monitor.right() + 1 - 12 - 300, (monitor.height() - 420) / 2, 300, 420));
+    QCOMPARE(field, shownField);
+    QCOMPARE(field->text(), QStringLiteral("half a search"));
+}
+
+// The window manager moves the window; the program only asks it to, once the pointer moved
+// with the button down, and from there the window follows the pointer.
+void TestPanelOnX11::movedByDraggingEmptyPart()
+{
+    QVERIFY(showPanel(false));
+    const QRect before = placed(panelWindow()).frame;
+    const QPoint start = label->mapToGlobal(label->rect().center());
+    PointerEvents events;
+    qApp->installEventFilter(&events);
+    QVERIFY(pointerTo(start));
+    QVERIFY(xdotool({ QStringLiteral("mousedown"), QStringLiteral("1") }));
+    QTRY_VERIFY(events.presses > 0);
+    events.moves = 0;
+    QVERIFY(pointerTo(start - QPoint(50, 20)));
+    QTRY_VERIFY(events.moves > 0);
+    for (int step = 2; step <= 4; ++step)
+        QVERIFY(pointerTo(start - QPoint(50 * step, 20 * step)));
+    QTRY_COMPARE(placed(panelWindow()).frame, before.translated(-150, -60));
+    QVERIFY(xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") }));
+    QCOMPARE(focusedWindow(), otherWindow);
+
+    // A click on the same part afterwards moves nothing: the move ended with the release.
+    QVERIFY(clickAt(start));
+    QVERIFY(pointerTo(start + QPoint(30, 30)));
+    QTest::qWait(200);
+    QCOMPARE(placed(panelWindow()).frame, before.translated(-150, -60));
+}
+
+int main(int argc, char* argv[])
+{
+    XServer server;
+    if (!server.start()) {
+        fprintf(stderr, "Xvfb could not be started\n");
+        return 1;
+    }
+    SideBySide sideBySide;
+    if (!sideBySide.start()) {
+        fprintf(stderr, "the two monitors could not be set up\n");
+        return 1;
+    }
+    monitors = &sideBySide;
+    WindowManager windowManager;
+    if (!windowManager.start()) {
+        fprintf(stderr, "openbox could not be started\n");
+        return 1;
+    }
+    QApplication app(argc, argv);
+    TestPanelOnX11 test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_PanelOnX11.moc"
