@@ -1,9 +1,19 @@
 #include "DovrelApp.h"
 
+#include "ClipboardWatcher.h"
+#include "DragPasteboard.h"
+#include "DragWatcher.h"
+#include "Expirer.h"
+#include "FolderWatcher.h"
+#include "HotKeys.h"
 #include "Instance.h"
 #include "Intake.h"
+#include "MainWindow.h"
 #include "RequestHandler.h"
+#include "ShelfPanel.h"
+#include "ShelfView.h"
 #include "Store.h"
+#include "Tray.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -17,23 +27,65 @@ DovrelApp::DovrelApp(Instance& instance, bool background, QObject* parent)
 
 DovrelApp::~DovrelApp()
 {
+    delete window;
     instance.end();
 }
 
 std::optional<QString> DovrelApp::start()
 {
-    // 1. The store: made here, on first use, which loads the data file and the items folder.
+    // Made here, on first use, which loads the data file and the items folder.
     Store& store = Store::shared();
     handler = new RequestHandler(store, Intake::shared(), this);
-    connect(handler, &RequestHandler::quitRequested, this, &DovrelApp::quit);
 
-    // 2. to 7., in this order, once they exist: hand the store to the panel, then start the
-    // drag watcher, the clipboard watcher, the folder watcher (its arrivals show the panel)
-    // and the expirer, then register the hot key. The main window opens here unless
-    // `background`, and the tray icon comes up.
+    // From here on the panel can be shown.
+    ShelfPanel& panel = ShelfPanel::shared();
+    panel.setContent([](Store& store, std::function<void()> close) { return new ShelfView(store, Intake::shared(), std::move(close)); });
+    panel.setStore(store);
+    startWatching();
+
+    tray = new Tray(store, panel, this);
+    connect(tray, &Tray::quitRequested, this, &DovrelApp::quit);
+    tray->show();
+    if (!background)
+        showMainWindow();
+    connectRequests();
 
     // Last, so that no call is answered before the rest is in place.
     return instance.listen([this](const Request& request) { return handler->serve(request); });
+}
+
+void DovrelApp::showMainWindow()
+{
+    if (!window) {
+        window = new MainWindow(Store::shared(), Intake::shared(), ShelfPanel::shared(), FolderWatcher::shared());
+        connect(window, &MainWindow::quitRequested, this, &DovrelApp::quit);
+    }
+    window->bringUp();
+}
+
+// The watchers in their order, then the hot key; none of them shows anything by itself.
+void DovrelApp::startWatching()
+{
+    ShelfPanel& panel = ShelfPanel::shared();
+    drags = new DragWatcher(Store::shared(), DragPasteboard::shared(), panel, {}, this);
+    drags->start();
+    ClipboardWatcher::shared().start();
+    FolderWatcher& folders = FolderWatcher::shared();
+    connect(&folders, &FolderWatcher::arrived, &panel, [&panel] { panel.show(false); });
+    folders.start();
+    Expirer::shared().start();
+    HotKeys::shared().registerHotKey(1, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier, [&panel] { panel.toggle(); },
+        QStringLiteral("Show or hide the shelf"));
+}
+
+void DovrelApp::connectRequests()
+{
+    ShelfPanel& panel = ShelfPanel::shared();
+    connect(handler, &RequestHandler::quitRequested, this, &DovrelApp::quit);
+    connect(handler, &RequestHandler::mainWindowRequested, this, &DovrelApp::showMainWindow);
+    connect(handler, &RequestHandler::panelToggleRequested, &panel, &ShelfPanel::toggle);
+    connect(handler, &RequestHandler::panelShowRequested, &panel, [&panel] { panel.show(false); });
+    connect(handler, &RequestHandler::panelHideRequested, &panel, &ShelfPanel::hide);
 }
 
 void DovrelApp::quit()

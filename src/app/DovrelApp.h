@@ -1,12 +1,16 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
 
+class DragWatcher;
 class Instance;
+class MainWindow;
 class RequestHandler;
+class Tray;
 
 // The running Dovrel and its start-up: the store, the answers to `dovrel` calls, and
 // the windows and watchers that hang off them.
@@ -24,11 +28,19 @@ public:
     bool startedInBackground() const { return background; }
     // The requests of `dovrel` calls; its signals carry those for the windows. Set by start().
     RequestHandler* requests() const { return handler; }
+    // Made when it is first shown, so a start at login does not build it.
+    MainWindow* mainWindow() const { return window; }
+    void showMainWindow();
 
 private:
+    void startWatching();
+    void connectRequests();
     void quit();
 
     Instance& instance;
     bool background;
     RequestHandler* handler = nullptr;
+    DragWatcher* drags = nullptr;
+    Tray* tray = nullptr;
+    MainWindow* window = nullptr;
 };

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QMainWindow>
+
+class FolderWatcher;
+class Intake;
+class ShelfPanel;
+class Store;
+
+// The window "Dovrel": on the left, what Dovrel is, the save notice, "Show the shelf" and
+// the settings; on the right, the shelf itself. Closing it only hides it, since the tray,
+// the panel and the command line go on without it.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    static constexpr QSize smallestSize { 620, 440 };
+    static constexpr int shelfWidth = 260;
+
+    MainWindow(Store& store, Intake& intake, ShelfPanel& panel, FolderWatcher& folders, QWidget* parent = nullptr);
+
+    // Shows the window in front, also when it was closed or minimized.
+    void bringUp();
+
+signals:
+    void quitRequested();
+
+private:
+    QWidget* about(Store& store, ShelfPanel& panel, FolderWatcher& folders);
+    QWidget* shelf(Store& store, Intake& intake);
+    void addMenus();
+};

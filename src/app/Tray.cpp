@@ -1,0 +1,53 @@
+#include "Tray.h"
+
+#include "AppIcons.h"
+#include "ShelfPanel.h"
+#include "Store.h"
+#include "Support.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+Tray::Tray(Store& store, ShelfPanel& panel, QObject* parent)
+    : QObject(parent)
+    , store(store)
+    , panel(panel)
+    , items(new QMenu)
+    , icon(new QSystemTrayIcon(AppIcons::tray(), this))
+{
+    QAction* toggle = items->addAction(QStringLiteral("Show or hide the shelf"), &panel, &ShelfPanel::toggle);
+    // Shown in the shortcut column; the key itself is the desktop-wide one registered apart.
+    toggle->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D));
+    toggle->setShortcutContext(Qt::WidgetShortcut);
+    items->addAction(QStringLiteral("New shelf"), this, &Tray::newShelf);
+    items->addSeparator();
+    items->addAction(QStringLiteral("Request a feature"), this, &Support::requestFeature);
+    items->addAction(QStringLiteral("Quit Dovrel"), this, &Tray::quitRequested);
+
+    icon->setToolTip(QStringLiteral("Dovrel"));
+    icon->setContextMenu(items);
+    // A click on the icon opens the menu too, as a right click does.
+    connect(icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            items->popup(QCursor::pos());
+    });
+}
+
+Tray::~Tray()
+{
+    delete items;
+}
+
+void Tray::show()
+{
+    icon->show();
+}
+
+void Tray::newShelf()
+{
+    ShelfModel model = store.model();
+    model.newShelf();
+    store.setModel(model);
+    panel.show(false);
+}

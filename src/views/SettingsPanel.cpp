@@ -1,0 +1,231 @@
+#include "SettingsPanel.h"
+
+#include "AccentButton.h"
+#include "Autostart.h"
+#include "Bookmarks.h"
+#include "TextStyle.h"
+#include "TintedPanel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+const QString showOnDragKey = QStringLiteral("showOnDrag");
+const QString watchClipboardKey = QStringLiteral("watchClipboard");
+const QString expireHoursKey = QStringLiteral("expireHours");
+const QString bookmarkKey = QStringLiteral("watchFolderBookmark");
+const QString folderNameKey = QStringLiteral("watchFolderName");
+
+QSettings settings()
+{
+    return QSettings(QString(), QStringLiteral("Dovrel"));
+}
+
+// A switch bound to a boolean setting with its default.
+QCheckBox* settingSwitch(const QString& text, const QString& key, bool fallback, QWidget* parent)
+{
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(key);
+    box->setChecked(settings().value(key, fallback).toBool());
+    QObject::connect(box, &QCheckBox::toggled, box, [key](bool on) { settings().setValue(key, on); });
+    return box;
+}
+
+// The last path component, or the path itself for the root folder, which has none.
+QString folderName(const QString& path)
+{
+    const QString name = QFileInfo(QDir::cleanPath(path)).fileName();
+    return name.isEmpty() ? QDir::cleanPath(path) : name;
+}
+}
+
+const QList<std::pair<QString, double>> SettingsPanel::expiryChoices = {
+    { QStringLiteral("Never"), 0 },
+    { QStringLiteral("1 hour"), 1 },
+    { QStringLiteral("1 day"), 24 },
+    { QStringLiteral("1 week"), 168 },
+};
+
+SettingsPanel::SettingsPanel(Actions actions, QWidget* parent)
+    : QWidget(parent)
+    , actions(std::move(actions))
+{
+    setObjectName(QStringLiteral("settings"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+
+    QVBoxLayout* shelf = addCard(QStringLiteral("Shelf"));
+    showOnDrag = settingSwitch(QStringLiteral("Show the shelf when I start dragging"), showOnDragKey, true, this);
+    shelf->addWidget(showOnDrag);
+    shelf->addWidget(note(QStringLiteral("Ctrl+Alt+D shows or hides the shelf in any app.")));
+
+    QVBoxLayout* collect = addCard(QStringLiteral("Collect by itself"));
+    watchClipboard = settingSwitch(QStringLiteral("Put what I copy on the shelf"), watchClipboardKey, false, this);
+    collect->addWidget(watchClipboard);
+    collect->addWidget(note(QStringLiteral(
+        "Text, links, files and pictures you copy appear on the shelf. Passwords copied from password managers are skipped.")));
+    collect->addLayout(folderRow());
+    collect->addWidget(note(QStringLiteral(
+        "New files in that folder (for example Screenshots or Downloads) appear on the shelf as they arrive.")));
+    collect->addLayout(expiryRow());
+    collect->addWidget(note(QStringLiteral("Only shelves that are not pinned.")));
+
+    QVBoxLayout* dovrel = addCard(QStringLiteral("Dovrel"));
+    autostart = new QCheckBox(QStringLiteral("Start Dovrel when I log in"), this);
+    autostart->setObjectName(QStringLiteral("autostart"));
+    autostart->setChecked(Autostart::isOn());
+    connect(autostart, &QCheckBox::toggled, this, &SettingsPanel::setAutostart);
+    dovrel->addWidget(autostart);
+    auto* request = new AccentButton(QStringLiteral("Request a feature"), this);
+    request->setObjectName(QStringLiteral("requestFeature"));
+    connect(request, &QToolButton::clicked, this, [this] { this->actions.requestFeature(); });
+    dovrel->addWidget(request);
+
+    showFolder();
+    showExpiry();
+}
+
+QFileDialog* SettingsPanel::folderChooser() const
+{
+    return chooser;
+}
+
+QVBoxLayout* SettingsPanel::addCard(const QString& title)
+{
+    auto* card = new TintedPanel({ .tint = std::nullopt, .fillOpacity = 0.08, .radius = 10 }, this);
+    auto* rows = new QVBoxLayout(card);
+    rows->setContentsMargins(12, 12, 12, 12);
+    rows->setSpacing(8);
+    auto* heading = new QLabel(title, card);
+    heading->setFont(TextStyle::headline(font()));
+    heading->setForegroundRole(QPalette::Highlight);
+    rows->addWidget(heading);
+    static_cast<QVBoxLayout*>(layout())->addWidget(card);
+    return rows;
+}
+
+QLabel* SettingsPanel::note(const QString& text)
+{
+    auto* label = new QLabel(text, this);
+    label->setFont(TextStyle::smallCaption(font()));
+    label->setWordWrap(true);
+    return label;
+}
+
+QHBoxLayout* SettingsPanel::folderRow()
+{
+    folderStatus = new QLabel(this);
+    folderStatus->setObjectName(QStringLiteral("folderStatus"));
+    // Folder names are shown as they are, never read as markup.
+    folderStatus->setTextFormat(Qt::PlainText);
+    chooseFolder = new QPushButton(this);
+    chooseFolder->setObjectName(QStringLiteral("chooseFolder"));
+    stop = new QPushButton(QStringLiteral("Stop"), this);
+    stop->setObjectName(QStringLiteral("stopWatching"));
+    connect(chooseFolder, &QPushButton::clicked, this, &SettingsPanel::pickFolder);
+    connect(stop, &QPushButton::clicked, this, &SettingsPanel::stopWatching);
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(folderStatus, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    row->addWidget(chooseFolder, 0, Qt::AlignVCenter);
+    row->addWidget(stop, 0, Qt::AlignVCenter);
+    return row;
+}
+
+QHBoxLayout* SettingsPanel::expiryRow()
+{
+    expireHours = new QComboBox(this);
+    expireHours->setObjectName(expireHoursKey);
+    for (const auto& [label, hours] : expiryChoices)
+        expireHours->addItem(label, hours);
+    connect(expireHours, &QComboBox::activated, this,
+        [this](int index) { settings().setValue(expireHoursKey, expiryChoices.at(index).second); });
+
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(QStringLiteral("Clear items after"), this);
+    label->setBuddy(expireHours);
+    row->addWidget(label);
+    row->addWidget(expireHours);
+    row->addStretch(1);
+    return row;
+}
+
+void SettingsPanel::pickFolder()
+{
+    if (chooser) {
+        chooser->raise();
+        return;
+    }
+    chooser = new QFileDialog(window(), QStringLiteral("Choose a folder"));
+    chooser->setAttribute(Qt::WA_DeleteOnClose);
+    chooser->setFileMode(QFileDialog::Directory);
+    chooser->setOption(QFileDialog::ShowDirsOnly);
+    connect(chooser, &QFileDialog::fileSelected, this, &SettingsPanel::folderChosen);
+    chooser->open();
+}
+
+void SettingsPanel::folderChosen(const QString& path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isDir())
+        return;
+    const bool granted = Bookmarks::startAccess(path);
+    QSettings stored = settings();
+    if (const std::optional<QByteArray> bookmark = Bookmarks::make(path))
+        stored.setValue(bookmarkKey, *bookmark);
+    else
+        stored.remove(bookmarkKey);
+    stored.setValue(folderNameKey, folderName(path));
+    stored.sync();
+    actions.watchFolder();
+    if (granted)
+        Bookmarks::stopAccess(path);
+    showFolder();
+}
+
+void SettingsPanel::stopWatching()
+{
+    actions.stopWatching();
+    QSettings stored = settings();
+    stored.remove(bookmarkKey);
+    stored.setValue(folderNameKey, QString());
+    showFolder();
+}
+
+void SettingsPanel::setAutostart(bool on)
+{
+    const bool done = on ? Autostart::switchOn(QCoreApplication::applicationFilePath()) : Autostart::switchOff();
+    if (done)
+        return;
+    // The switch shows what is in place, not what was asked for.
+    const QSignalBlocker quiet(autostart);
+    autostart->setChecked(Autostart::isOn());
+}
+
+void SettingsPanel::showFolder()
+{
+    const QString name = settings().value(folderNameKey).toString();
+    folderStatus->setText(name.isEmpty() ? QStringLiteral("Watch a folder: off") : QStringLiteral("Watching \"%1\"").arg(name));
+    chooseFolder->setText(name.isEmpty() ? QStringLiteral("Choose a folder…") : QStringLiteral("Change…"));
+    stop->setVisible(!name.isEmpty());
+}
+
+void SettingsPanel::showExpiry()
+{
+    bool number = false;
+    const double hours = settings().value(expireHoursKey, 0.0).toDouble(&number);
+    const auto chosen = std::find_if(expiryChoices.begin(), expiryChoices.end(), [&](const auto& choice) { return choice.second == hours; });
+    expireHours->setCurrentIndex(number && chosen != expiryChoices.end() ? int(chosen - expiryChoices.begin()) : -1);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QFileDialog;
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+// The preferences, in three cards: the shelf, what Dovrel collects by itself, and Dovrel
+// itself. Every value lives in the settings, where the parts that use them read it when they
+// need it; only the watched folder has its watcher restarted, through the actions given.
+class SettingsPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Actions {
+        // Watches the folder of the settings from now on, leaving any earlier one.
+        std::function<void()> watchFolder;
+        std::function<void()> stopWatching;
+        std::function<void()> requestFeature;
+    };
+
+    // The "Clear items after" choices, in hours; 0 is never.
+    static const QList<std::pair<QString, double>> expiryChoices;
+
+    explicit SettingsPanel(Actions actions, QWidget* parent = nullptr);
+
+    // The folder chooser while it is open.
+    QFileDialog* folderChooser() const;
+
+private:
+    // A tinted card with its title in the accent colour; the card's rows go in the layout.
+    QVBoxLayout* addCard(const QString& title);
+    QLabel* note(const QString& text);
+    QHBoxLayout* folderRow();
+    QHBoxLayout* expiryRow();
+
+    void pickFolder();
+    void folderChosen(const QString& path);
+    void stopWatching();
+    void setAutostart(bool on);
+    void showFolder();
+    void showExpiry();
+
+    Actions actions;
+    QCheckBox* showOnDrag;
+    QCheckBox* watchClipboard;
+    QLabel* folderStatus;
+    QPushButton* chooseFolder;
+    QPushButton* stop;
+    QComboBox* expireHours;
+    QCheckBox* autostart;
+    QPointer<QFileDialog> chooser;
+};
