@@ -77,6 +77,14 @@ bool pointerTo(QPoint point)
     return xdotool({ QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()) });
 }
 
+// The window manager takes the pointer over a moment after it was asked, and only moves
+// that come after that count, from where the pointer was when the program asked; so the
+// pointer is nudged until the window is where it should be.
+bool windowFollows(quintptr window, QPoint pointer, const QRect& expected)
+{
+    return QTest::qWaitFor([&] { return pointerTo(pointer + QPoint(1, 0)) && pointerTo(pointer) && placed(window).frame == expected; }, 5000);
+}
+
 // Counts the pointer's presses and moves that reach the program.
 struct PointerEvents : QObject {
     bool eventFilter(QObject*, QEvent* event) override
@@ -110,10 +118,12 @@ private slots:
     void neverSmallerThanMinimum();
     void hideAndShowKeepSizeAndContent();
     void movedByDraggingEmptyPart();
+    void resizedFromEdge();
 
 private:
     // Shows the panel and waits until the server shows it.
     bool showPanel(bool automatic);
+    bool pressAndMove(QPoint start, QPoint step, int steps);
     quintptr panelWindow() const { return panel->window()->winId(); }
 
     QTemporaryDir dir;
@@ -261,24 +271,32 @@ void TestPanelOnX11::hideAndShowKeepSizeAndContent()
     QCOMPARE(field->text(), QStringLiteral("half a search"));
 }
 
-// The window manager moves the window; the program only asks it to, once the pointer moved
-// with the button down, and from there the window follows the pointer.
+// Presses at `start` and moves the pointer `steps` times by `step`, letting the program see
+// the press and the first move, when it asks the window manager to move or resize. The
+// button is still down when this returns.
+bool TestPanelOnX11::pressAndMove(QPoint start, QPoint step, int steps)
+{
+    PointerEvents events;
+    qApp->installEventFilter(&events);
+    if (!pointerTo(start) || !xdotool({ QStringLiteral("mousedown"), QStringLiteral("1") })
+        || !QTest::qWaitFor([&] { return events.presses > 0; }, 5000))
+        return false;
+    events.moves = 0;
+    if (!pointerTo(start + step) || !QTest::qWaitFor([&] { return events.moves > 0; }, 5000))
+        return false;
+    for (int made = 2; made <= steps; ++made)
+        if (!pointerTo(start + step * made))
+            return false;
+    return true;
+}
+
 void TestPanelOnX11::movedByDraggingEmptyPart()
 {
     QVERIFY(showPanel(false));
     const QRect before = placed(panelWindow()).frame;
     const QPoint start = label->mapToGlobal(label->rect().center());
-    PointerEvents events;
-    qApp->installEventFilter(&events);
-    QVERIFY(pointerTo(start));
-    QVERIFY(xdotool({ QStringLiteral("mousedown"), QStringLiteral("1") }));
-    QTRY_VERIFY(events.presses > 0);
-    events.moves = 0;
-    QVERIFY(pointerTo(start - QPoint(50, 20)));
-    QTRY_VERIFY(events.moves > 0);
-    for (int step = 2; step <= 4; ++step)
-        QVERIFY(pointerTo(start - QPoint(50 * step, 20 * step)));
-    QTRY_COMPARE(placed(panelWindow()).frame, before.translated(-150, -60));
+    QVERIFY(pressAndMove(start, QPoint(-50, -20), 4));
+    QVERIFY(windowFollows(panelWindow(), start + QPoint(-200, -80), before.translated(-150, -60)));
     QVERIFY(xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") }));
     QCOMPARE(focusedWindow(), otherWindow);
 
@@ -287,6 +305,17 @@ void TestPanelOnX11::movedByDraggingEmptyPart()
     QVERIFY(pointerTo(start + QPoint(30, 30)));
     QTest::qWait(200);
     QCOMPARE(placed(panelWindow()).frame, before.translated(-150, -60));
+}
+
+void TestPanelOnX11::resizedFromEdge()
+{
+    QVERIFY(showPanel(false));
+    const QRect before = placed(panelWindow()).frame;
+    const QPoint start(before.left() + 2, before.center().y());
+    QVERIFY(pressAndMove(start, QPoint(-30, 0), 4));
+    QVERIFY(windowFollows(panelWindow(), start + QPoint(-120, 0), before.adjusted(-90, 0, 0, 0)));
+    QVERIFY(xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") }));
+    QTRY_COMPARE(panel->window()->size(), before.size() + QSize(90, 0));
 }
 
 int main(int argc, char* argv[])
