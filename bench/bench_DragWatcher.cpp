@@ -1,17 +1,20 @@
 // The drag watcher on a private X server. From a drag's start in another program (its
-// clock read right before QDrag::exec) to the panel being asked to show, beside a bare X
-// client seeing the same selection change; and the watcher's cost while nothing is dragged.
+// clock read right before QDrag::exec) to the panel being asked to show and to the panel's
+// window being mapped, beside a bare X client seeing the same selection change; and the
+// watcher's cost while nothing is dragged.
 #include "DragPasteboard.h"
 #include "DragWatcher.h"
 #include "PanelControl.h"
+#include "PanelRoot.h"
 #include "Peer.h"
+#include "ShelfPanel.h"
 #include "Store.h"
 #include "XServer.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QEventLoop>
 #include <QFile>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -44,18 +47,18 @@ public:
     std::optional<Clock::time_point> shownAt;
 };
 
-// A second X client, watching from the start and reading the XdndSelection changes on its
-// own thread as they arrive.
+// A second X client, reading on its own thread the events `select` asked it for and noting
+// when each of the kind it returned arrived.
 class BareClient {
 public:
-    BareClient()
+    using Select = std::function<int(Display*)>;
+
+    explicit BareClient(const Select& select)
         : display(XOpenDisplay(nullptr))
     {
-        int eventBase = 0, errorBase = 0;
-        if (!display || !XFixesQueryExtension(display, &eventBase, &errorBase))
+        if (!display)
             return;
-        XFixesSelectSelectionInput(display, DefaultRootWindow(display), XInternAtom(display, "XdndSelection", False),
-            XFixesSetSelectionOwnerNotifyMask);
+        type = select(display);
         XSync(display, False);
         thread = std::thread([this] { watch(); });
     }
@@ -86,6 +89,8 @@ private:
             while (XPending(display)) {
                 XEvent event;
                 XNextEvent(display, &event);
+                if (event.type != type)
+                    continue;
                 std::lock_guard lock(mutex);
                 changes.push_back(Clock::now());
             }
@@ -93,6 +98,7 @@ private:
     }
 
     Display* display;
+    int type = -1;
     std::atomic<bool> stop = false;
     std::mutex mutex;
     std::vector<Clock::time_point> changes;
@@ -188,9 +194,20 @@ void reportDrag(benchmark::State& state, const std::optional<Clock::time_point>&
         state.SetIterationTime(seconds(*seen - *start));
 }
 
+// Sees every change of the XdndSelection's owner.
+int selectionChanges(Display* display)
+{
+    int eventBase = 0, errorBase = 0;
+    if (!XFixesQueryExtension(display, &eventBase, &errorBase))
+        return -1;
+    XFixesSelectSelectionInput(display, DefaultRootWindow(display), XInternAtom(display, "XdndSelection", False),
+        XFixesSetSelectionOwnerNotifyMask);
+    return eventBase + XFixesSelectionNotify;
+}
+
 void bareClient(benchmark::State& state)
 {
-    BareClient client;
+    BareClient client(selectionChanges);
     for (auto _ : state) {
         std::optional<Clock::time_point> seen;
         const auto start = dragger().drag([&](Clock::time_point begun) { return (seen = client.firstAfter(begun)).has_value(); });
@@ -210,6 +227,32 @@ void panelAskedToShow(benchmark::State& state)
         reportDrag(state, start, panel.shownAt);
     }
     // The whole way to a mapped panel should take under 50 ms.
+    state.counters["budget_ms"] = 50;
+}
+
+// The real panel, made before the first drag, and hidden again before every drag as a
+// release on the empty shelf would hide it; the time runs until a second X client sees
+// the panel's window mapped. There is no window manager: it would add its own round trip.
+void panelMapped(benchmark::State& state)
+{
+    DragPasteboard pasteboard;
+    ShelfPanel panel;
+    panel.setStore(store());
+    panel.show(false);
+    panel.hide();
+    const unsigned long window = panel.window()->winId();
+    BareClient client([window](Display* display) {
+        XSelectInput(display, window, StructureNotifyMask);
+        return MapNotify;
+    });
+    DragWatcher watcher(store(), pasteboard, panel);
+    watcher.start();
+    for (auto _ : state) {
+        panel.hide();
+        std::optional<Clock::time_point> mapped;
+        const auto start = dragger().drag([&](Clock::time_point begun) { return (mapped = client.firstAfter(begun)).has_value(); });
+        reportDrag(state, start, mapped);
+    }
     state.counters["budget_ms"] = 50;
 }
 
@@ -251,6 +294,7 @@ void idle(benchmark::State& state)
 BENCHMARK(idle)->Name("Idle/CPU per minute, no drags")->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(bareClient)->Name("DragStart/bare X client sees the owner change")->UseManualTime()->Iterations(1)->Repetitions(drags)->Unit(benchmark::kMillisecond);
 BENCHMARK(panelAskedToShow)->Name("DragStart/panel asked to show")->UseManualTime()->Iterations(1)->Repetitions(drags)->Unit(benchmark::kMillisecond);
+BENCHMARK(panelMapped)->Name("DragStart/panel mapped")->UseManualTime()->Iterations(1)->Repetitions(drags)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char* argv[])
 {
@@ -261,7 +305,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "Xvfb could not be started\n");
         return 1;
     }
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
