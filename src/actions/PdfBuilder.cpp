@@ -4,8 +4,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFuture>
 #include <QSaveFile>
 #include <QTemporaryFile>
+#include <QtConcurrent/QtConcurrentMap>
 
 // The qpdf interfaces without the old PointerHolder.
 #define POINTERHOLDER_TRANSITION 4
@@ -107,11 +109,19 @@ std::shared_ptr<QPDFLogger> silentLogger()
 }
 
 // A JPEG whose data can stand in the page as it is: upright, small enough, grey or RGB.
-bool passesAsItIs(const PictureCodec::Header& header)
+bool fitsAsItIs(const PictureCodec::Header& header)
 {
     return header.format == PictureCodec::Format::Jpeg && header.orientation == 1
         && std::max(header.size.width(), header.size.height()) <= PdfBuilder::largestSide
         && (header.bands == 1 || header.bands == 3);
+}
+
+// Readers decode a JPEG page themselves, so it must also decode cleanly; one that does not
+// is decoded here instead, as far as it goes.
+bool passesAsItIs(const QString& path)
+{
+    const std::optional<PictureCodec::Header> header = PictureCodec::header(path);
+    return header && fitsAsItIs(*header) && PictureCodec::decodesCleanly(path);
 }
 
 // Writes the given channels of each pixel, one row at a time.
@@ -141,13 +151,14 @@ public:
 
     bool start() { return spool.open(); }
 
-    // Adds the pages the file makes; false when it makes none.
-    bool add(const QString& path)
+    // Adds the pages the file makes; false when it makes none. `asItIs`: the file is a JPEG
+    // that passes as it is.
+    bool add(const QString& path, bool asItIs)
     {
         try {
             if (PathText::extension(path).toLower() == QLatin1String("pdf") && addDocument(path))
                 return true;
-            return addPicture(path);
+            return addPicture(path, asItIs);
         } catch (const std::exception&) {
             // The spool could not be written: this file makes no page.
             return false;
@@ -220,14 +231,12 @@ private:
         return added > 0;
     }
 
-    bool addPicture(const QString& path)
+    bool addPicture(const QString& path, bool asItIs)
     {
         const std::optional<PictureCodec::Header> header = PictureCodec::header(path);
         if (!header)
             return false;
-        // Readers decode a JPEG page themselves, so it must decode cleanly; one that does not
-        // is decoded here instead, as far as it goes.
-        if (passesAsItIs(*header) && PictureCodec::decodesCleanly(path) && addJpeg(path, *header))
+        if (asItIs && fitsAsItIs(*header) && addJpeg(path, *header))
             return true;
         const std::optional<PictureCodec::Picture> picture = PictureCodec::decode(path, PdfBuilder::largestSide);
         if (!picture)
@@ -313,9 +322,11 @@ bool PdfBuilder::write(const QString& target, const QStringList& paths, const Pi
     Builder builder;
     if (!builder.start())
         return false;
+    // Checking a JPEG reads all of it; done ahead on the thread pool while pages are made.
+    const QFuture<bool> asItIs = QtConcurrent::mapped(paths, passesAsItIs);
     const qint64 total = paths.size() + 1;
     for (qsizetype at = 0; at < paths.size(); ++at) {
-        builder.add(paths[at]);
+        builder.add(paths[at], asItIs.resultAt(int(at)));
         if (progress)
             progress(at + 1, total);
     }
