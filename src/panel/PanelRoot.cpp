@@ -31,7 +31,7 @@ QColor withOpacity(QColor colour, qreal opacity)
 PanelRoot::PanelRoot(bool translucent)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
     , translucent(translucent)
-    , layout(new QVBoxLayout(this))
+    , body(new QVBoxLayout(this))
 {
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground, translucent);
@@ -39,7 +39,7 @@ PanelRoot::PanelRoot(bool translucent)
     resize(firstSize);
     // Hovering the edges shows where a press resizes.
     setMouseTracking(true);
-    layout->setContentsMargins(grip, grip, grip, grip);
+    body->setContentsMargins(grip, grip, grip, grip);
     // Clicks on text fields anywhere in the content, whenever it was made.
     qApp->installEventFilter(this);
 }
@@ -49,7 +49,7 @@ void PanelRoot::setContent(QWidget* content)
     delete hosted;
     hosted = content;
     if (hosted)
-        layout->addWidget(hosted);
+        body->addWidget(hosted);
 }
 
 Qt::Edges PanelRoot::edgesAt(QPoint point, QSize size)
@@ -93,11 +93,11 @@ void PanelRoot::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal radius = translucent ? cornerRadius : 0;
-    QPainterPath body;
-    body.addRoundedRect(QRectF(rect()), radius, radius);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), radius, radius);
     const QColor accent = palette().color(QPalette::Highlight);
-    painter.fillPath(body, palette().color(QPalette::Base));
-    painter.fillPath(body, withOpacity(accent, 0.1));
+    painter.fillPath(shape, palette().color(QPalette::Base));
+    painter.fillPath(shape, withOpacity(accent, 0.1));
     painter.setPen(QPen(withOpacity(accent, 0.45), 1));
     painter.setBrush(Qt::NoBrush);
     const qreal inset = 0.5;

@@ -26,7 +26,6 @@ public:
 
     // Puts `content` in the body, filling it; the panel owns it from now on.
     void setContent(QWidget* content);
-    QWidget* content() const { return hosted; }
 
     // The edges a press at `point` resizes, for a body of `size`; none inside the grip.
     static Qt::Edges edgesAt(QPoint point, QSize size);
@@ -57,7 +56,7 @@ private:
     void showEdgeCursor(QPoint point);
 
     bool translucent;
-    QVBoxLayout* layout;
+    QVBoxLayout* body;
     QWidget* hosted = nullptr;
     std::optional<Drag> drag;
 };

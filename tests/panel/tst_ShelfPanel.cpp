@@ -87,6 +87,8 @@ private slots:
     void showPlacesAtEdgeKeepingSize();
     void visiblePanelIsNotMoved();
     void neverSmallerThanMinimum();
+    void bodyIsRoundOnlyWhereTransparencyIsDrawn_data();
+    void bodyIsRoundOnlyWhereTransparencyIsDrawn();
     void edgesAt_data();
     void edgesAt();
     void dragged_data();
@@ -268,6 +270,27 @@ void TestShelfPanel::neverSmallerThanMinimum()
     QCOMPARE(window->size(), QSize(200, 220));
     window->resize(199, 500);
     QCOMPARE(window->size(), QSize(200, 500));
+}
+
+void TestShelfPanel::bodyIsRoundOnlyWhereTransparencyIsDrawn_data()
+{
+    QTest::addColumn<bool>("translucent");
+    QTest::newRow("with a compositor") << true;
+    QTest::newRow("without") << false;
+}
+
+void TestShelfPanel::bodyIsRoundOnlyWhereTransparencyIsDrawn()
+{
+    QFETCH(bool, translucent);
+    PanelRoot root(translucent);
+    const QImage picture = root.grab().toImage();
+    QCOMPARE(qAlpha(picture.pixel(1, 1)), translucent ? 0 : 255);
+    QCOMPARE(qAlpha(picture.pixel(picture.width() / 2, picture.height() / 2)), 255);
+    // The middle is the text background tinted a little with the accent.
+    const QColor middle = picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    const QColor base = root.palette().color(QPalette::Base), accent = root.palette().color(QPalette::Highlight);
+    QVERIFY(qAbs(middle.red() - (base.red() * 0.9 + accent.red() * 0.1)) <= 2);
+    QVERIFY(qAbs(middle.blue() - (base.blue() * 0.9 + accent.blue() * 0.1)) <= 2);
 }
 
 void TestShelfPanel::edgesAt_data()
