@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QColor>
+#include <QIcon>
+
+// The symbols of the shelf: the icon theme's symbolic icon where the theme has one, else
+// Dovrel's own drawing, always painted in the colour asked for.
+class Symbols {
+public:
+    enum Name { AddNote, Select, Pin, Clear, Hide, Order, Drop, Text, Link, Missing, DragItem, Search, MenuArrow };
+
+    static QIcon icon(Name name, const QColor& color);
+    // The shape alone, in the theme's or Dovrel's own colours.
+    static QIcon shape(Name name);
+    // Dovrel's own drawing of an icon, by its freedesktop name.
+    static QIcon own(const QString& iconName);
+};

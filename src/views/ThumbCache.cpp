@@ -1,0 +1,186 @@
+#include "ThumbCache.h"
+
+#include "PathText.h"
+#include "Thumb.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <poppler-qt6.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+// Enough for some thousand rows at scale 2; older thumbnails are made again when needed.
+constexpr qint64 rememberedBytes = 96 * 1024 * 1024;
+
+// The characters a file URI keeps as they are, as GLib writes URIs for the thumbnail cache.
+bool keptInUri(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+        || (c != 0 && std::strchr("!$&'()*+,-./:=@_~", c));
+}
+
+void ignorePopplerMessage(const QString&, const QVariant&) { }
+
+bool isPdf(const QString& path)
+{
+    return PathText::extension(path).toLower() == QStringLiteral("pdf");
+}
+
+// Brings a thumbnail to the box: a picture covers it, anything else fits inside; never enlarged.
+QImage bounded(const QImage& image, int pixels, bool picture)
+{
+    const QSize size = image.size();
+    const QSize box(pixels, pixels);
+    const QSize wanted = size.scaled(box, picture ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    QImage result = wanted.width() < size.width() ? image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : image;
+    return result.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+qint64 cost(const QImage& image)
+{
+    return std::max<qint64>(1, image.sizeInBytes());
+}
+}
+
+ThumbCache::ThumbCache(QObject* parent)
+    : QObject(parent)
+    , remembered(rememberedBytes)
+{
+    // One core stays free for drawing.
+    pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
+    Poppler::setDebugErrorFunction(ignorePopplerMessage, QVariant());
+}
+
+ThumbCache::~ThumbCache()
+{
+    pool.clear();
+    pool.waitForDone();
+}
+
+ThumbCache& ThumbCache::shared()
+{
+    // Owned by the application, so decoding stops before the libraries it uses shut down.
+    static QPointer<ThumbCache> cache;
+    if (!cache)
+        cache = new ThumbCache(QCoreApplication::instance());
+    return *cache;
+}
+
+std::optional<QImage> ThumbCache::cached(const QUuid& id) const
+{
+    const QImage* image = remembered.object(id);
+    if (!image)
+        return std::nullopt;
+    return *image;
+}
+
+void ThumbCache::make(const QUuid& id, const QString& path, double side, double scale, bool picture)
+{
+    if (remembered.contains(id) || underWay.contains(id))
+        return;
+    underWay.insert(id);
+    const int pixels = int(std::ceil(side * scale));
+    // Later requests go first: they are the rows on screen now.
+    pool.start(
+        [this, id, path, pixels, scale, picture] {
+            QImage image = produce(path, pixels, picture).value_or(QImage());
+            image.setDevicePixelRatio(scale);
+            QMetaObject::invokeMethod(this, [this, id, image] { store(id, image); }, Qt::QueuedConnection);
+        },
+        ++requests);
+}
+
+void ThumbCache::waitForDone()
+{
+    pool.waitForDone();
+}
+
+void ThumbCache::store(const QUuid& id, const QImage& image)
+{
+    underWay.remove(id);
+    remembered.insert(id, new QImage(image), cost(image));
+    emit ready(id);
+}
+
+std::optional<QImage> ThumbCache::produce(const QString& path, int pixels, bool picture)
+{
+    std::optional<QImage> found = fromDesktopCache(path);
+    if (!found && picture)
+        found = Thumb::image(path, pixels * 2);
+    if (!found && isPdf(path))
+        found = firstPage(path, pixels);
+    if (!found || found->isNull())
+        return std::nullopt;
+    return bounded(*found, pixels, picture);
+}
+
+std::optional<QImage> ThumbCache::fromDesktopCache(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.isFile())
+        return std::nullopt;
+    const QByteArray uri = thumbnailUri(file.absoluteFilePath());
+    const QString name = QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex()) + QStringLiteral(".png");
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/thumbnails/");
+    const QString modified = QString::number(file.lastModified().toSecsSinceEpoch());
+    for (const char* size : { "normal", "large", "x-large", "xx-large" }) {
+        QImageReader reader(cache + QLatin1String(size) + QLatin1Char('/') + name, "png");
+        if (!reader.canRead())
+            continue;
+        const QString recordedUri = reader.text(QStringLiteral("Thumb::URI"));
+        if (reader.text(QStringLiteral("Thumb::MTime")) != modified || (!recordedUri.isEmpty() && recordedUri.toUtf8() != uri))
+            continue;
+        QImage image = reader.read();
+        if (!image.isNull())
+            return image;
+    }
+    return std::nullopt;
+}
+
+QByteArray ThumbCache::thumbnailUri(const QString& path)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    QByteArray uri = "file://";
+    for (const char c : QFile::encodeName(path)) {
+        if (keptInUri(c)) {
+            uri += c;
+        } else {
+            const auto byte = static_cast<unsigned char>(c);
+            uri += '%';
+            uri += hex[byte >> 4];
+            uri += hex[byte & 0xF];
+        }
+    }
+    return uri;
+}
+
+std::optional<QImage> ThumbCache::firstPage(const QString& path, int pixels)
+{
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    if (!document || document->isLocked() || document->numPages() < 1)
+        return std::nullopt;
+    const std::unique_ptr<Poppler::Page> page = document->page(0);
+    if (!page)
+        return std::nullopt;
+    const QSizeF points = page->pageSizeF();
+    const double longer = std::max(points.width(), points.height());
+    if (longer <= 0)
+        return std::nullopt;
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setRenderHint(Poppler::Document::TextAntialiasing);
+    const double dpi = 72.0 * pixels / longer;
+    QImage image = page->renderToImage(dpi, dpi);
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QCache>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+#include <QSize>
+#include <QThreadPool>
+#include <QUuid>
+
+#include <optional>
+
+// The thumbnails of the items, made once per item off the main thread and remembered,
+// also when none could be made, so drawing a row never waits and never asks twice.
+class ThumbCache : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ThumbCache(QObject* parent = nullptr);
+    ~ThumbCache() override;
+
+    static ThumbCache& shared();
+
+    // Nothing when not made yet; otherwise the thumbnail, or a null image when there is none.
+    std::optional<QImage> cached(const QUuid& id) const;
+    // Starts making the item's thumbnail for a box of `side` points at `scale` device pixels
+    // per point, unless it is remembered or already being made; `ready` follows.
+    void make(const QUuid& id, const QString& path, double side, double scale, bool picture);
+    // Waits until every thumbnail under way is made; for tests and measurements.
+    void waitForDone();
+
+    // The file's thumbnail, bounded to a box of `pixels`: pictures cover the box, other files
+    // fit inside it. Runs on any thread.
+    static std::optional<QImage> produce(const QString& path, int pixels, bool picture);
+    // The desktop's cached thumbnail for the file, when it was made for the file as it is now.
+    static std::optional<QImage> fromDesktopCache(const QString& path);
+    // The file URI the desktop's thumbnail cache names thumbnails by.
+    static QByteArray thumbnailUri(const QString& path);
+    // The first page of a PDF document, fitting a box of `pixels`.
+    static std::optional<QImage> firstPage(const QString& path, int pixels);
+
+signals:
+    void ready(const QUuid& id);
+
+private:
+    void store(const QUuid& id, const QImage& image);
+
+    QCache<QUuid, QImage> remembered;
+    QSet<QUuid> underWay;
+    QThreadPool pool;
+    int requests = 0;
+};
