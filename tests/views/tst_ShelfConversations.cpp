@@ -1,0 +1,178 @@
+#include "Confirmation.h"
+#include "ItemList.h"
+#include "Preview.h"
+#include "ResultMessage.h"
+#include "SearchRow.h"
+#include "SelectionBar.h"
+#include "ShelfConversations.h"
+#include "ShelfDialogs.h"
+#include "ShelfView.h"
+#include "ViewFixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+QList<ShelfItem> texts(int count)
+{
+    QList<ShelfItem> items;
+    for (int i = 0; i < count; ++i)
+        items.append(ShelfFiles::textItem(QStringLiteral("text %1").arg(i)));
+    return items;
+}
+
+// A view with its conversations, shown as a host shows it.
+struct Shown {
+    ShelfView view;
+    ShelfConversations* conversations;
+
+    explicit Shown(ViewFixture& fixture)
+        : view(fixture.store, fixture.intake)
+        , conversations(new ShelfConversations(view, fixture.store))
+    {
+        view.resize(240, 380);
+        view.show();
+    }
+
+    QWidget* part(const char* name) { return view.findChild<QWidget*>(QLatin1String(name)); }
+    QToolButton* button(const char* name) { return view.findChild<QToolButton*>(QLatin1String(name)); }
+    QString count() { return view.findChild<QLabel*>(QStringLiteral("count"))->text(); }
+    QWidget* bar() { return &conversations->selectionBar(); }
+
+    void selectMode() { button("select")->click(); }
+    void pick(int count)
+    {
+        QSet<QUuid> picked;
+        for (const ShelfItem& item : view.listed().mid(0, count))
+            picked.insert(item.id);
+        view.setSelection(picked);
+    }
+};
+}
+
+class TestShelfConversations : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pickingShowsInTheBar()
+    {
+        ViewFixture fixture;
+        fixture.put(texts(3));
+        Shown shown(fixture);
+        QVERIFY(!shown.bar()->isVisible());
+        shown.selectMode();
+        QVERIFY(shown.bar()->isVisible());
+        QCOMPARE(shown.count(), QString("Tap items to pick them"));
+        QCOMPARE(shown.button("allOrNone")->text(), QString("All"));
+        shown.button("allOrNone")->click();
+        QCOMPARE(shown.count(), QString("3 picked"));
+        QCOMPARE(shown.button("allOrNone")->text(), QString("None"));
+        shown.button("allOrNone")->click();
+        QVERIFY(shown.view.selection().isEmpty());
+        QCOMPARE(shown.button("allOrNone")->text(), QString("All"));
+    }
+
+    void allPicksWhatTheSearchHidesToo()
+    {
+        ViewFixture fixture;
+        fixture.put(texts(6));
+        Shown shown(fixture);
+        shown.view.findChild<SearchRow*>()->field()->setText("text 1");
+        QCOMPARE(shown.view.listed().size(), 1);
+        shown.selectMode();
+        shown.button("allOrNone")->click();
+        QCOMPARE(shown.view.selection().size(), 6);
+        QCOMPARE(shown.count(), QString("6 picked"));
+    }
+
+    void removeKeepsSelectionModeOn()
+    {
+        ViewFixture fixture;
+        fixture.put(texts(3));
+        Shown shown(fixture);
+        shown.selectMode();
+        shown.pick(2);
+        shown.button("remove")->click();
+        QCOMPARE(fixture.store.shelf().items.size(), 1);
+        QVERIFY(shown.view.selecting());
+        QVERIFY(shown.view.selection().isEmpty());
+        QVERIFY(shown.bar()->isVisible());
+        QCOMPARE(shown.count(), QString("Tap items to pick them"));
+
+        // The last item goes: the empty state replaces the bar, which returns with the next item.
+        shown.pick(1);
+        shown.button("remove")->click();
+        QVERIFY(fixture.store.shelf().items.isEmpty());
+        QVERIFY(!shown.bar()->isVisible());
+        fixture.put(texts(1));
+        QVERIFY(shown.bar()->isVisible());
+        QVERIFY(shown.view.selecting());
+    }
+
+    void aShelfChangeRemovesTheQuestionAndChangesNothing()
+    {
+        ViewFixture fixture;
+        fixture.put(texts(4));
+        Shown shown(fixture);
+        shown.button("clear")->click();
+        auto* question = shown.view.findChild<QLabel*>("question");
+        QVERIFY(question->isVisible());
+        QCOMPARE(question->text(), QString("Remove all 4 items on this shelf?"));
+
+        ShelfModel model = fixture.store.model();
+        model.newShelf();
+        fixture.store.setModel(model);
+        QVERIFY(!shown.conversations->confirmation().asking());
+        QVERIFY(!question->isVisible());
+        QCOMPARE(fixture.store.model().shelves[0].items.size(), 4);
+    }
+
+    void clearingAsksThenEmptiesTheShelf()
+    {
+        ViewFixture fixture;
+        fixture.put(texts(1));
+        Shown shown(fixture);
+        shown.button("clear")->click();
+        QCOMPARE(shown.view.findChild<QLabel*>("question")->text(), QString("Remove the 1 item on this shelf?"));
+        shown.view.findChild<QPushButton*>("confirm")->click();
+        QVERIFY(fixture.store.shelf().items.isEmpty());
+    }
+
+    void aZipFromTheBarShowsItsOutcomeInTheResultLine()
+    {
+        ViewFixture fixture;
+        fixture.put({ ShelfFiles::fileItem(fixture.file("report.pdf", "%PDF")) });
+        Shown shown(fixture);
+        shown.selectMode();
+        shown.pick(1);
+        shown.button("zip")->click();
+        QTRY_COMPARE(shown.view.result(), QString("ZIP: added to the shelf."));
+        QCOMPARE(fixture.store.shelf().items.first().name, QString("report.zip"));
+        QVERIFY(shown.view.findChild<QLabel*>("result")->isVisible());
+    }
+
+    void theViewsRequestsReachTheDialogsAndThePreview()
+    {
+        ViewFixture fixture;
+        const ShelfItem file = ShelfFiles::fileItem(fixture.file("a.txt"));
+        fixture.put({ file, ShelfFiles::textItem("note") });
+        Shown shown(fixture);
+        emit shown.view.renameRequested(file);
+        QVERIFY(shown.conversations->dialogs().current());
+        QCOMPARE(shown.conversations->dialogs().current()->windowTitle(), QString("Name on the shelf"));
+        shown.conversations->dialogs().current()->reject();
+        emit shown.view.renameShelfRequested();
+        QCOMPARE(shown.conversations->dialogs().current()->windowTitle(), QString("Rename this shelf"));
+        shown.conversations->dialogs().current()->reject();
+
+        emit shown.view.previewRequested(file.path, shown.view.listed());
+        QVERIFY(shown.conversations->preview().isVisible());
+        QCOMPARE(shown.conversations->preview().list(), QStringList(file.path));
+    }
+};
+
+QTEST_MAIN(TestShelfConversations)
+#include "tst_ShelfConversations.moc"
