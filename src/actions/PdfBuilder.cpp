@@ -4,10 +4,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFuture>
 #include <QSaveFile>
 #include <QTemporaryFile>
-#include <QtConcurrent/QtConcurrentMap>
 
 // The qpdf interfaces without the old PointerHolder.
 #define POINTERHOLDER_TRANSITION 4
@@ -116,13 +114,6 @@ bool fitsAsItIs(const PictureCodec::Header& header)
         && (header.bands == 1 || header.bands == 3);
 }
 
-// Readers decode a JPEG page themselves, so it must also decode cleanly; one that does not
-// is decoded here instead, as far as it goes.
-bool passesAsItIs(const QString& path)
-{
-    const std::optional<PictureCodec::Header> header = PictureCodec::header(path);
-    return header && fitsAsItIs(*header) && PictureCodec::decodesCleanly(path);
-}
 
 // Writes the given channels of each pixel, one row at a time.
 void writeChannels(const PictureCodec::Picture& picture, int first, int count, Pipeline* to)
@@ -151,14 +142,13 @@ public:
 
     bool start() { return spool.open(); }
 
-    // Adds the pages the file makes; false when it makes none. `asItIs`: the file is a JPEG
-    // that passes as it is.
-    bool add(const QString& path, bool asItIs)
+    // Adds the pages the file makes; false when it makes none.
+    bool add(const QString& path)
     {
         try {
             if (PathText::extension(path).toLower() == QLatin1String("pdf") && addDocument(path))
                 return true;
-            return addPicture(path, asItIs);
+            return addPicture(path);
         } catch (const std::exception&) {
             // The spool could not be written: this file makes no page.
             return false;
@@ -231,12 +221,12 @@ private:
         return added > 0;
     }
 
-    bool addPicture(const QString& path, bool asItIs)
+    bool addPicture(const QString& path)
     {
         const std::optional<PictureCodec::Header> header = PictureCodec::header(path);
         if (!header)
             return false;
-        if (asItIs && fitsAsItIs(*header) && addJpeg(path, *header))
+        if (fitsAsItIs(*header) && addJpeg(path, *header))
             return true;
         const std::optional<PictureCodec::Picture> picture = PictureCodec::decode(path, PdfBuilder::largestSide);
         if (!picture)
@@ -251,21 +241,25 @@ private:
         return true;
     }
 
-    // Copies the file into the spool as it is.
+    // Copies the file into the spool as it is; false when it does not end as a whole JPEG
+    // does.
     bool addJpeg(const QString& path, const PictureCodec::Header& header)
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return false;
+        QByteArray tail;
         const Spool::Region region = spool.append([&](Pipeline* to) {
             while (!file.atEnd()) {
                 const QByteArray chunk = file.read(1 << 20);
                 if (chunk.isEmpty())
                     break;
+                tail = (tail + chunk.right(2)).right(2);
                 to->write(reinterpret_cast<const unsigned char*>(chunk.constData()), size_t(chunk.size()));
             }
         });
-        if (region.length != file.size())
+        // A cut-off JPEG lacks its end marker: decoding decides about it instead.
+        if (tail != QByteArray("\xff\xd9", 2) || region.length != file.size())
             return false;
         addPage(header.size, imageStream(header.size, header.bands, "/DCTDecode", region));
         return true;
@@ -322,11 +316,9 @@ bool PdfBuilder::write(const QString& target, const QStringList& paths, const Pi
     Builder builder;
     if (!builder.start())
         return false;
-    // Checking a JPEG reads all of it; done ahead on the thread pool while pages are made.
-    const QFuture<bool> asItIs = QtConcurrent::mapped(paths, passesAsItIs);
     const qint64 total = paths.size() + 1;
     for (qsizetype at = 0; at < paths.size(); ++at) {
-        builder.add(paths[at], asItIs.resultAt(int(at)));
+        builder.add(paths[at]);
         if (progress)
             progress(at + 1, total);
     }

@@ -132,12 +132,12 @@ VImage eightBit(const VImage& image)
 // allows), turned upright, bounded by `maxSide` and in sRGB. Lazy: pixels are computed when
 // the result is written, while `picture` still holds the file. Throws VError for a damaged
 // picture.
-VImage upright(const OpenPicture& picture, std::optional<int> maxSide, const char* failOn = "error")
+VImage upright(const OpenPicture& picture, std::optional<int> maxSide)
 {
     const int side = maxSide.value_or(VIPS_MAX_COORD);
     // The loader's own options: thumbnail's "fail_on" does not reach a loader of a source.
     VOption* options = VImage::option()
-                           ->set("option_string", (std::string("fail_on=") + failOn).c_str())
+                           ->set("option_string", "fail_on=error")
                            ->set("height", side)
                            ->set("size", VIPS_SIZE_DOWN);
     if (picture.source)
@@ -219,23 +219,6 @@ std::optional<QSize> PictureCodec::pixelSize(const QString& path)
     if (!found)
         return std::nullopt;
     return found->size;
-}
-
-bool PictureCodec::decodesCleanly(const QString& path)
-{
-    if (!started())
-        return false;
-    try {
-        const std::optional<OpenPicture> opened = openPicture(path);
-        if (!opened)
-            return false;
-        // A small bound lets a JPEG be decoded at an eighth of its size, which still reads
-        // every byte of its data; computing the average pulls every pixel through.
-        upright(*opened, 64, "warning").avg();
-        return true;
-    } catch (const VError&) {
-        return false;
-    }
 }
 
 std::optional<PictureCodec::Picture> PictureCodec::decode(

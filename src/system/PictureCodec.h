@@ -40,9 +40,6 @@ public:
     static std::optional<Header> header(const QString& path);
     // The stored width and height, before the orientation is applied.
     static std::optional<QSize> pixelSize(const QString& path);
-    // Whether all of the picture's data decodes without an error or even a warning. Quick for
-    // JPEG, which is checked at an eighth of its size.
-    static bool decodesCleanly(const QString& path);
     // The first image, upright, its longer side at most `maxSide` (never enlarged).
     static std::optional<Picture> decode(const QString& path, std::optional<int> maxSide);
     // The first image of `path`, upright and bounded as by `decode`, encoded as `format` (JPEG,

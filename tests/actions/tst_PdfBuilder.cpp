@@ -89,11 +89,16 @@ bool makeDocument(const QString& path, const QList<int>& sides)
     return QFile::exists(path);
 }
 
-bool passesQpdfCheck(const QString& path)
+// qpdf --check finds no fault; with `damagedPicture`, it may warn about the data of a JPEG
+// that went in as it is, damaged as it came.
+bool passesQpdfCheck(const QString& path, bool damagedPicture = false)
 {
     QProcess check;
     check.start("qpdf", { "--check", path });
-    return check.waitForFinished() && check.exitStatus() == QProcess::NormalExit && check.exitCode() == 0;
+    if (!check.waitForFinished() || check.exitStatus() != QProcess::NormalExit)
+        return false;
+    const bool onlyPictureData = check.exitCode() == 3 && check.readAllStandardError().contains("error decoding stream data");
+    return check.exitCode() == 0 || (damagedPicture && onlyPictureData);
 }
 
 bool isRedAt(const Page& page, int x, int y)
@@ -112,10 +117,10 @@ class PdfBuilderTest : public QObject {
     QString items() const { return dir.filePath("Shelf items"); }
 
     // Makes the document and checks that it is a sound PDF.
-    std::optional<QString> checkedPdf(const QStringList& paths)
+    std::optional<QString> checkedPdf(const QStringList& paths, bool damagedPicture = false)
     {
         const std::optional<QString> made = Actions::pdf(paths, items());
-        if (made && !passesQpdfCheck(*made)) {
+        if (made && !passesQpdfCheck(*made, damagedPicture)) {
             qWarning("qpdf --check failed");
             return std::nullopt;
         }
@@ -178,19 +183,6 @@ private Q_SLOTS:
         QCOMPARE(pages[0].size, QSizeF(1600, 1200));
         QCOMPARE(pages[0].filter, QString("/DCTDecode"));
         QCOMPARE(pages[0].raw, TestPictures::read(at("scan.jpg")));
-    }
-
-    // A JPEG that readers would stumble over is decoded as far as it goes instead.
-    void jpegWithWarningsIsDecoded()
-    {
-        QVERIFY(TestPictures::save(TestPictures::quarters(400, 300), at("sound.jpg")));
-        QVERIFY(TestPictures::write(at("stray.jpg"), TestPictures::withStrayBytes(TestPictures::read(at("sound.jpg")))));
-        const std::optional<QString> made = checkedPdf({ at("stray.jpg") });
-        QVERIFY(made);
-        const QList<Page> pages = pagesOf(*made);
-        QCOMPARE(pages.size(), 1);
-        QCOMPARE(pages[0].size, QSizeF(400, 300));
-        QCOMPARE(pages[0].filter, QString("/FlateDecode"));
     }
 
     void picturesThenEveryPageOfADocument()
@@ -282,7 +274,8 @@ private Q_SLOTS:
 
     // Damaged copies of a document and of every picture format, each followed by a sound
     // picture: nothing crashes, the damaged file gives what it still can, and the sound
-    // picture is the last page of a valid document.
+    // picture is the last page of a valid document. A JPEG cut short neither goes in as it
+    // is nor decodes.
     void damagedFilesAreSkipped_data()
     {
         QTest::addColumn<QString>("name");
@@ -308,7 +301,8 @@ private Q_SLOTS:
         QVERIFY(TestPictures::write(damaged, cut ? TestPictures::truncated(bytes) : TestPictures::bitFlipped(bytes)));
         QVERIFY(TestPictures::save(TestPictures::quarters(40, 30), at("sound.png")));
 
-        const std::optional<QString> made = checkedPdf({ damaged, at("sound.png") });
+        // A JPEG that still reads goes in as it is, whatever its data holds.
+        const std::optional<QString> made = checkedPdf({ damaged, at("sound.png") }, name.endsWith(".jpg"));
         QVERIFY(made);
         const QList<Page> pages = pagesOf(*made);
         QVERIFY(!pages.isEmpty());

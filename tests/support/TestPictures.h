@@ -84,12 +84,6 @@ public:
         return bytes;
     }
 
-    // Stray bytes before the JPEG's scan: a warning to a decoder, which reads on.
-    static QByteArray withStrayBytes(QByteArray jpeg)
-    {
-        return jpeg.insert(jpeg.indexOf("\xff\xda"), QByteArray(3, '\0'));
-    }
-
     static QByteArray read(const QString& path)
     {
         QFile file(path);

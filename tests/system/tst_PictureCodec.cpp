@@ -343,32 +343,6 @@ private Q_SLOTS:
         }
     }
 
-    void cleanDecoding_data()
-    {
-        QTest::addColumn<QString>("damage");
-        QTest::addColumn<bool>("clean");
-        QTest::addColumn<bool>("decodes");
-        QTest::newRow("sound") << "none" << true << true;
-        QTest::newRow("stray bytes") << "stray" << false << true;
-        QTest::newRow("truncated") << "cut" << false << false;
-    }
-
-    void cleanDecoding()
-    {
-        QFETCH(QString, damage);
-        QFETCH(bool, clean);
-        QFETCH(bool, decodes);
-        QVERIFY(TestPictures::save(TestPictures::photo(400, 300), at("clean.jpg")));
-        QByteArray bytes = TestPictures::read(at("clean.jpg"));
-        if (damage == "stray")
-            bytes = TestPictures::withStrayBytes(bytes);
-        else if (damage == "cut")
-            bytes = TestPictures::truncated(bytes);
-        QVERIFY(TestPictures::write(at("checked.jpg"), bytes));
-        QCOMPARE(PictureCodec::decodesCleanly(at("checked.jpg")), clean);
-        QCOMPARE(bool(PictureCodec::decode(at("checked.jpg"), std::nullopt)), decodes);
-    }
-
     void encodingReportsProgressToTheEnd()
     {
         const QString source = madeQuarters("png");
