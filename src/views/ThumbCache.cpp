@@ -58,7 +58,6 @@ ThumbCache::ThumbCache(QObject* parent)
 {
     // One core stays free for drawing.
     pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount() - 1));
-    Poppler::setDebugErrorFunction(ignorePopplerMessage, QVariant());
 }
 
 ThumbCache::~ThumbCache()
@@ -134,14 +133,12 @@ std::optional<QImage> ThumbCache::fromDesktopCache(const QString& path)
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/thumbnails/");
     const QString modified = QString::number(file.lastModified().toSecsSinceEpoch());
     for (const char* size : { "normal", "large", "x-large", "xx-large" }) {
-        QImageReader reader(cache + QLatin1String(size) + QLatin1Char('/') + name, "png");
-        if (!reader.canRead())
+        // The image's own text, not the reader's: the reader cuts keys at their "::".
+        const QImage image = QImageReader(cache + QLatin1String(size) + QLatin1Char('/') + name, "png").read();
+        if (image.isNull())
             continue;
-        const QString recordedUri = reader.text(QStringLiteral("Thumb::URI"));
-        if (reader.text(QStringLiteral("Thumb::MTime")) != modified || (!recordedUri.isEmpty() && recordedUri.toUtf8() != uri))
-            continue;
-        QImage image = reader.read();
-        if (!image.isNull())
+        const QString recordedUri = image.text(QStringLiteral("Thumb::URI"));
+        if (image.text(QStringLiteral("Thumb::MTime")) == modified && (recordedUri.isEmpty() || recordedUri.toUtf8() == uri))
             return image;
     }
     return std::nullopt;
@@ -166,6 +163,12 @@ QByteArray ThumbCache::thumbnailUri(const QString& path)
 
 std::optional<QImage> ThumbCache::firstPage(const QString& path, int pixels)
 {
+    // Damaged documents are common; what Poppler thinks of them is not for the terminal.
+    static const bool quiet = [] {
+        Poppler::setDebugErrorFunction(ignorePopplerMessage, QVariant());
+        return true;
+    }();
+    Q_UNUSED(quiet);
     const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
     if (!document || document->isLocked() || document->numPages() < 1)
         return std::nullopt;
