@@ -16,6 +16,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 namespace {
 constexpr int photoCount = 30;
 constexpr int cameraCount = 20;
@@ -38,6 +40,8 @@ struct Inputs {
     QTemporaryDir folder { QStringLiteral("/tmp/dovrel-bench-pictures-XXXXXX") };
     QStringList photos;
     QStringList cameras;
+    // The size of img2pdf's document of the cameras' pictures.
+    qint64 img2pdfBytes = 0;
 
     Inputs()
     {
@@ -52,6 +56,9 @@ struct Inputs {
             cameras.append(folder.filePath(QStringLiteral("cameras/DSC_%1.jpg").arg(2000 + i)));
             cameraLike(4000, 3000, 100 + i).jpegsave(cameras.last().toUtf8().constData(), vips::VImage::option()->set("Q", 92));
         }
+        const QString reference = folder.filePath("img2pdf-reference.pdf");
+        Command::run(QStringList { "img2pdf", "-o", reference } + cameras);
+        img2pdfBytes = QFileInfo(reference).size();
     }
 
     QString output(const QString& name) const
@@ -115,14 +122,10 @@ void smallerByActions(benchmark::State& state)
     state.counters["max_ratio"] = 1.3;
 }
 
-qint64 img2pdfSize = 0;
-
 void pdfByImg2pdf(benchmark::State& state)
 {
-    const QString out = inputs().output("img2pdf") + "/cameras.pdf";
-    runPeer(state, QStringList { "img2pdf", "-o", out } + inputs().cameras);
-    img2pdfSize = QFileInfo(out).size();
-    state.SetLabel(std::to_string(img2pdfSize / 1024) + " KiB");
+    runPeer(state, QStringList { "img2pdf", "-o", inputs().output("img2pdf") + "/cameras.pdf" } + inputs().cameras);
+    state.SetLabel(std::to_string(inputs().img2pdfBytes / 1024) + " KiB");
 }
 
 void pdfByActions(benchmark::State& state)
@@ -141,7 +144,7 @@ void pdfByActions(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["max_ratio"] = 1.5;
-    const double sizeRatio = img2pdfSize ? double(size) / double(img2pdfSize) : 0;
+    const double sizeRatio = double(size) / double(std::max<qint64>(inputs().img2pdfBytes, 1));
     state.SetLabel(std::to_string(size / 1024) + " KiB, " + QString::number(sizeRatio, 'f', 3).toStdString()
         + "× img2pdf's size (limit 1.05×: " + (sizeRatio <= 1.05 ? "within" : "OVER") + ")");
 }
@@ -158,7 +161,12 @@ BENCHMARK(pdfByActions)->Name("PDF of 20 camera JPEGs/Actions::pdf")->Unit(bench
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // The tools and the program take turns, so a busy machine weighs on both alike.
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleaving);
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     // Made before the clock starts.
     inputs();
     benchmark::RunSpecifiedBenchmarks();

@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include <array>
 #include <cstring>
 
@@ -156,7 +158,12 @@ BENCHMARK(zipActions)->Name("ZIP of 1 GiB/Actions::zip")->Unit(benchmark::kMilli
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
+    // The tools and the program take turns, so a busy machine weighs on both alike.
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleaving[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleaving);
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     // Made before the clock starts.
     inputs();
     benchmark::RunSpecifiedBenchmarks();
