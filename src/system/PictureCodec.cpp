@@ -9,6 +9,8 @@
 #include <vips/vips8>
 #pragma pop_macro("signals")
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -38,6 +40,7 @@ bool started()
     return ok;
 }
 
+// The short name of the loader that libvips found ("jpegload_source"), empty for none.
 const char* nicknameOf(const char* type)
 {
     if (!type) {
