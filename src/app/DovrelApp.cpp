@@ -10,6 +10,7 @@
 #include "Intake.h"
 #include "MainWindow.h"
 #include "RequestHandler.h"
+#include "ShelfHost.h"
 #include "ShelfPanel.h"
 #include "ShelfView.h"
 #include "Store.h"
@@ -39,7 +40,7 @@ std::optional<QString> DovrelApp::start()
 
     // From here on the panel can be shown.
     ShelfPanel& panel = ShelfPanel::shared();
-    panel.setContent([](Store& store, std::function<void()> close) { return new ShelfView(store, Intake::shared(), std::move(close)); });
+    panel.setContent([](Store& store, std::function<void()> close) { return ShelfHost::make(store, Intake::shared(), std::move(close)); });
     panel.setStore(store);
     startWatching();
 

@@ -3,6 +3,7 @@
 #include "FolderWatcher.h"
 #include "SaveNotice.h"
 #include "SettingsPanel.h"
+#include "ShelfHost.h"
 #include "ShelfPanel.h"
 #include "ShelfView.h"
 #include "Support.h"
@@ -128,7 +129,7 @@ QWidget* MainWindow::shelf(Store& store, Intake& intake)
     side->setFixedWidth(shelfWidth);
     auto* fill = new QVBoxLayout(side);
     fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(new ShelfView(store, intake, {}, side));
+    fill->addWidget(ShelfHost::make(store, intake, {}, side));
     return side;
 }
 
