@@ -37,9 +37,10 @@ PanelRoot::PanelRoot(bool translucent)
     setAttribute(Qt::WA_TranslucentBackground, translucent);
     setMinimumSize(smallestSize);
     resize(firstSize);
-    // Hovering the edges shows where a press resizes.
+    // Hovering the edges shows where a press resizes. The content fills the body; presses
+    // and hovering on its empty parts, its own margin along the edges among them, come here.
     setMouseTracking(true);
-    body->setContentsMargins(grip, grip, grip, grip);
+    body->setContentsMargins(0, 0, 0, 0);
     // Clicks on text fields anywhere in the content, whenever it was made.
     qApp->installEventFilter(this);
 }

@@ -17,7 +17,8 @@ public:
     static constexpr QSize firstSize { 240, 380 };
     static constexpr QSize smallestSize { 200, 220 };
     static constexpr qreal cornerRadius = 14;
-    // How far in from the edges a press resizes instead of moving.
+    // How far in from the edges a press resizes instead of moving; the content keeps a
+    // margin at least as wide free of parts that take presses.
     static constexpr int grip = 6;
 
     // `translucent`: a compositor draws transparency, so the body can have round corners;

@@ -357,16 +357,22 @@ void TestShelfPanel::movedByEmptyPartsNotByButtons()
     QCOMPARE(window->pos(), QPoint(140, 130));
 }
 
+// The content fills the panel; presses on its margin along the edges fall through.
 void TestShelfPanel::resizedFromEdges()
 {
     panel->show(false);
     PanelRoot* window = panel->window();
     window->setGeometry(100, 100, 240, 380);
+    const auto dragEdge = [&](QPoint at, QPoint by) {
+        QWidget* under = window->childAt(at);
+        QVERIFY(under);
+        dragBy(under, under->mapFrom(window, at), by);
+    };
 
-    dragBy(window, QPoint(238, 190), QPoint(50, 0));
+    dragEdge(QPoint(238, 190), QPoint(50, 0));
     QCOMPARE(window->geometry(), QRect(100, 100, 290, 380));
 
-    dragBy(window, QPoint(1, 1), QPoint(200, 300));
+    dragEdge(QPoint(1, 1), QPoint(200, 300));
     QCOMPARE(window->geometry(), QRect(190, 260, 200, 220));
 }
 

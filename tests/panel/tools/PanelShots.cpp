@@ -1,39 +1,40 @@
-// Photographs the panel as the X server shows it, over another program's window, for the
-// screenshots script: the whole screen and the panel's corner of it.
+// Photographs the panel with the shelf view as the X server shows it, over another
+// program's window, for the screenshots script: the whole screen and the panel's corner of
+// it, with the shelf empty and with a few items.
 // Usage: panel-shots FOLDER NAME   (on DISPLAY, with a window manager running)
 
+#include "Intake.h"
 #include "PanelRoot.h"
 #include "ShelfPanel.h"
+#include "ShelfView.h"
 #include "Store.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QLabel>
-#include <QLineEdit>
+#include <QDir>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QVBoxLayout>
 
 #include <cstdio>
 
 namespace {
-// The shelf's parts in plain widgets, enough to judge the panel around them.
-QWidget* standIn(Store&, std::function<void()>)
+void putItems(Intake& intake, const QString& home)
 {
-    auto* content = new QWidget;
-    auto* layout = new QVBoxLayout(content);
-    auto* title = new QLabel(QStringLiteral("<b>Shelf</b>"));
-    auto* search = new QLineEdit;
-    search->setPlaceholderText(QStringLiteral("Search"));
-    auto* empty = new QLabel(QStringLiteral("Drop files, pictures, text or links here"));
-    empty->setAlignment(Qt::AlignCenter);
-    empty->setWordWrap(true);
-    layout->addWidget(title);
-    layout->addWidget(search);
-    layout->addWidget(empty, 1);
-    return content;
+    const QString folder = home + QStringLiteral("/Documents");
+    QDir().mkpath(folder);
+    QStringList files;
+    for (const QString& name : { QStringLiteral("Quarterly report.pdf"), QStringLiteral("notes.txt") }) {
+        QFile file(folder + QLatin1Char('/') + name);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("something to keep for a moment\n");
+        files.append(file.fileName());
+    }
+    intake.addFiles(files);
+    intake.addText(QStringLiteral("https://example.org/travel/booking"));
+    intake.addText(QStringLiteral("Call back after lunch about the room for Thursday."));
 }
 
 // Another program's window under the panel, with the keyboard focus.
@@ -54,11 +55,20 @@ void settle()
 {
     QTest::qWait(800);
 }
+
+bool photograph(QScreen* screen, const ShelfPanel& panel, const QString& path)
+{
+    settle();
+    const QPixmap whole = screen->grabWindow(0);
+    const QRect around = panel.window()->frameGeometry().adjusted(-40, -40, 40, 40);
+    return whole.save(path + QStringLiteral(".png")) && whole.copy(around).scaled(around.size() * 2).save(path + QStringLiteral("-close.png"));
+}
 }
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Dovrel"));
     if (argc != 3) {
         std::fprintf(stderr, "usage: panel-shots FOLDER NAME\n");
         return 2;
@@ -66,7 +76,8 @@ int main(int argc, char* argv[])
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const QString name = QString::fromLocal8Bit(argv[2]);
     QTemporaryDir dir;
-    Store store(dir.filePath(QStringLiteral("Dovrel.json")), dir.filePath(QStringLiteral("items")));
+    Store store(dir.filePath(QStringLiteral("Dovrel.json")), dir.filePath(QStringLiteral("Shelf items")));
+    Intake intake(store);
 
     QScreen* screen = QGuiApplication::primaryScreen();
     QPlainTextEdit* editor = otherWindow(screen->availableGeometry());
@@ -76,15 +87,13 @@ int main(int argc, char* argv[])
 
     ShelfPanel panel;
     panel.setStore(store);
-    panel.setContent(standIn);
+    panel.setContent([&intake](Store& store, std::function<void()> close) { return new ShelfView(store, intake, std::move(close)); });
     QCursor::setPos(screen->geometry().center());
     panel.show(true);
-    settle();
-
-    const QPixmap whole = screen->grabWindow(0);
-    const QRect around = panel.window()->frameGeometry().adjusted(-40, -40, 40, 40);
-    bool saved = whole.save(folder + QStringLiteral("/panel-") + name + QStringLiteral(".png"));
-    saved &= whole.copy(around).scaled(around.size() * 2).save(folder + QStringLiteral("/panel-") + name + QStringLiteral("-close.png"));
+    const QString path = folder + QStringLiteral("/panel-") + name;
+    bool saved = photograph(screen, panel, path + QStringLiteral("-empty"));
+    putItems(intake, dir.path());
+    saved &= photograph(screen, panel, path + QStringLiteral("-items"));
     std::printf("keyboard focus %s\n", QApplication::focusWidget() == editor ? "stayed with the other window" : "moved");
     return saved ? 0 : 1;
 }
