@@ -4,7 +4,7 @@
 #include "FileInfo.h"
 #include "FittedPicture.h"
 #include "PdfPages.h"
-#include "Store.h"
+#include "StoreActions.h"
 #include "TextStyle.h"
 
 #include <QCoreApplication>
@@ -79,12 +79,8 @@ Preview::~Preview()
 
 void Preview::quickLook(const QString& path, const QList<ShelfItem>& listed)
 {
-    QStringList files;
-    for (const ShelfItem& item : listed)
-        if (item.kind == ItemKind::File)
-            if (const std::optional<QString> found = store.url(item))
-                files.append(*found);
-    open(path, files);
+    // Texts and links have no file, so only file items are found.
+    open(path, StoreActions::urls(store, listed));
 }
 
 void Preview::open(const QString& path, const QStringList& list)

@@ -4,14 +4,17 @@
 #include "ItemActions.h"
 #include "ResultMessage.h"
 #include "Store.h"
+#include "StoreActions.h"
 
 #include <QLocale>
 
-SelectionActions::SelectionActions(Store& store, ItemActions& actions, ResultMessage& message, QObject* parent)
+SelectionActions::SelectionActions(Store& store, ItemActions& actions, ResultMessage& message, Pasteboard& pasteboard,
+    QObject* parent)
     : QObject(parent)
     , store(store)
     , actions(actions)
     , message(message)
+    , pasteboard(pasteboard)
 {
     connect(&actions, &ItemActions::progressed, this, &SelectionActions::progressed);
     connect(&actions, &ItemActions::finished, this, &SelectionActions::finished);
@@ -38,10 +41,14 @@ void SelectionActions::convert(const QList<ShelfItem>& chosen, const SelectionBa
         { conversion.name, Units::Pictures, int(pictures.size()) });
 }
 
+void SelectionActions::copy(const QList<ShelfItem>& chosen)
+{
+    StoreActions::copyAll(store, pasteboard, chosen);
+}
+
 void SelectionActions::remove(const QList<ShelfItem>& chosen)
 {
-    for (const ShelfItem& item : chosen)
-        store.remove(item);
+    StoreActions::removeMany(store, chosen);
 }
 
 void SelectionActions::started(bool ok, const Running& action)

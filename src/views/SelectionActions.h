@@ -8,6 +8,7 @@
 #include <optional>
 
 class ItemActions;
+class Pasteboard;
 class ResultMessage;
 class Store;
 
@@ -19,11 +20,14 @@ class SelectionActions : public QObject {
     Q_OBJECT
 
 public:
-    SelectionActions(Store& store, ItemActions& actions, ResultMessage& message, QObject* parent = nullptr);
+    SelectionActions(Store& store, ItemActions& actions, ResultMessage& message, Pasteboard& pasteboard,
+        QObject* parent = nullptr);
 
     void zip(const QList<ShelfItem>& chosen);
     void pdf(const QList<ShelfItem>& chosen);
     void convert(const QList<ShelfItem>& chosen, const SelectionBar::Conversion& conversion);
+    // Puts the text and paths of the items on the clipboard, one line each.
+    void copy(const QList<ShelfItem>& chosen);
     // Removes the items from the shelf, each saved away on its own, without asking.
     void remove(const QList<ShelfItem>& chosen);
 
@@ -50,5 +54,6 @@ private:
     Store& store;
     ItemActions& actions;
     ResultMessage& message;
+    Pasteboard& pasteboard;
     std::optional<Running> running;
 };

@@ -3,6 +3,7 @@
 #include "Chosen.h"
 #include "ConfirmBar.h"
 #include "Confirmation.h"
+#include "Pasteboard.h"
 #include "Preview.h"
 #include "ResultMessage.h"
 #include "SelectionActions.h"
@@ -18,7 +19,7 @@ ShelfConversations::ShelfConversations(ShelfView& view, Store& store)
     , asking(new Confirmation(store, this))
     , bar(new SelectionBar(&view))
     , message(new ResultMessage(this))
-    , bulk(new SelectionActions(store, view.itemActions(), *message, this))
+    , bulk(new SelectionActions(store, view.itemActions(), *message, Pasteboard::shared(), this))
     , talking(new ShelfDialogs(store, &view))
     , previewing(new Preview(store, &view))
 {
@@ -48,12 +49,14 @@ void ShelfConversations::connectSelection()
     connect(bar, &SelectionBar::zipClicked, this, [this] { bulk->zip(chosen()); });
     connect(bar, &SelectionBar::pdfClicked, this, [this] { bulk->pdf(chosen()); });
     connect(bar, &SelectionBar::convertClicked, this, [this](const SelectionBar::Conversion& conversion) { bulk->convert(chosen(), conversion); });
+    connect(bar, &SelectionBar::copyClicked, this, [this] { bulk->copy(chosen()); });
     connect(bar, &SelectionBar::removeClicked, this, &ShelfConversations::remove);
     showChoice();
 }
 
 void ShelfConversations::connectDialogs()
 {
+    connect(&view, &ShelfView::noteRequested, talking, &ShelfDialogs::addNote);
     connect(&view, &ShelfView::renameRequested, talking, &ShelfDialogs::startRename);
     connect(&view, &ShelfView::renameShelfRequested, talking, &ShelfDialogs::renameShelf);
     connect(&view, &ShelfView::previewRequested, previewing, &Preview::quickLook);

@@ -1,6 +1,7 @@
 #include "ShelfDialogs.h"
 
 #include "Store.h"
+#include "StoreActions.h"
 
 ShelfDialogs::ShelfDialogs(Store& store, QWidget* view)
     : QObject(view)
@@ -13,6 +14,11 @@ void ShelfDialogs::startRename(const ShelfItem& item)
 {
     const QString text = item.kind == ItemKind::File ? item.name : item.text;
     open(TextDialog::renameItem(item), text, [this, item](const QString& typed) { edit(item, typed); });
+}
+
+void ShelfDialogs::addNote()
+{
+    open(TextDialog::addNote(), QString(), [this](const QString& typed) { StoreActions::addNote(store, typed); });
 }
 
 void ShelfDialogs::renameShelf()

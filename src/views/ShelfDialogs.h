@@ -21,6 +21,7 @@ public:
 
     // A file item's name as shown on the shelf; a text or link item's text.
     void startRename(const ShelfItem& item);
+    // Opens empty; "Add" hands the text as typed to the store.
     void addNote();
     void renameShelf();
 

@@ -1,9 +1,12 @@
 #include "ItemActions.h"
+#include "Pasteboard.h"
 #include "ResultMessage.h"
 #include "SelectionActions.h"
 #include "ViewFixture.h"
 
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -27,7 +30,8 @@ struct Bulk {
     ViewFixture fixture;
     ItemActions actions { fixture.store, fixture.intake };
     ResultMessage message { [](std::chrono::milliseconds, QObject*, ResultMessage::Task) { } };
-    SelectionActions bulk { fixture.store, actions, message };
+    Pasteboard pasteboard { QGuiApplication::clipboard() };
+    SelectionActions bulk { fixture.store, actions, message, pasteboard };
     QStringList shown;
 
     Bulk()
@@ -125,6 +129,17 @@ private slots:
         QSignalSpy finished(&bulk.actions, &ItemActions::finished);
         QVERIFY(bulk.actions.makeZip({ file }));
         QVERIFY(finished.wait());
+        QVERIFY(bulk.shown.isEmpty());
+    }
+
+    void copyPutsOneLinePerItemOnTheClipboard()
+    {
+        Bulk bulk;
+        const QString path = bulk.fixture.file("here.txt");
+        const QList<ShelfItem> chosen { ShelfFiles::textItem("two\nlines"), ShelfFiles::fileItem(path),
+            ViewFixture::link("https://example.org"), ShelfFiles::fileItem("/nowhere/gone.txt") };
+        bulk.bulk.copy(chosen);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("two\nlines\n%1\nhttps://example.org\n/nowhere/gone.txt").arg(path));
         QVERIFY(bulk.shown.isEmpty());
     }
 

@@ -129,6 +129,29 @@ private slots:
         QTRY_VERIFY(!dialogs.current());
     }
 
+    void aNoteTypedAsAWebAddressStaysText()
+    {
+        ViewFixture fixture;
+        QWidget view;
+        ShelfDialogs dialogs(fixture.store, &view);
+        dialogs.addNote();
+        TextDialog* dialog = dialogs.current();
+        QCOMPARE(dialog->windowTitle(), QString("Add a text note"));
+        QCOMPARE(dialog->findChild<QLabel*>("label")->text(), QString("Text, a link or a snippet"));
+        QVERIFY(dialog->text().isEmpty());
+        dialog->setText("https://example.org/agenda");
+        button(dialog, "Add")->click();
+        const ShelfItem note = fixture.store.shelf().items.first();
+        QCOMPARE(note.kind, ItemKind::Text);
+        QCOMPARE(note.text, QString("https://example.org/agenda"));
+
+        dialogs.addNote();
+        QVERIFY(dialogs.current()->text().isEmpty());
+        dialogs.current()->setText("not added");
+        button(dialogs.current(), "Cancel")->click();
+        QCOMPARE(fixture.store.shelf().items.size(), 1);
+    }
+
     void renamingTheShelf()
     {
         ViewFixture fixture;
