@@ -9,6 +9,8 @@
 #include "ShelfView.h"
 #include "ViewFixture.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -112,6 +114,18 @@ private slots:
         QVERIFY(shown.view.selecting());
     }
 
+    void copyPutsThePickedItemsOnTheClipboard()
+    {
+        ViewFixture fixture;
+        fixture.put(texts(3));
+        Shown shown(fixture);
+        shown.selectMode();
+        shown.button("allOrNone")->click();
+        shown.button("copy")->click();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("text 0\ntext 1\ntext 2"));
+        QCOMPARE(shown.view.selection().size(), 3);
+    }
+
     void aShelfChangeRemovesTheQuestionAndChangesNothing()
     {
         ViewFixture fixture;
@@ -163,6 +177,9 @@ private slots:
         emit shown.view.renameRequested(file);
         QVERIFY(shown.conversations->dialogs().current());
         QCOMPARE(shown.conversations->dialogs().current()->windowTitle(), QString("Name on the shelf"));
+        shown.conversations->dialogs().current()->reject();
+        emit shown.view.noteRequested();
+        QCOMPARE(shown.conversations->dialogs().current()->windowTitle(), QString("Add a text note"));
         shown.conversations->dialogs().current()->reject();
         emit shown.view.renameShelfRequested();
         QCOMPARE(shown.conversations->dialogs().current()->windowTitle(), QString("Rename this shelf"));
