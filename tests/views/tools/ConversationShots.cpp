@@ -3,14 +3,13 @@
 // of a picture and of a PDF, and the save notice with and without its reveal button.
 // Usage: conversation-shots FOLDER
 
-#include "Chosen.h"
-#include "ConfirmBar.h"
 #include "Confirmation.h"
 #include "Intake.h"
 #include "Preview.h"
 #include "ResultMessage.h"
 #include "SaveNotice.h"
 #include "SelectionBar.h"
+#include "ShelfConversations.h"
 #include "ShelfView.h"
 #include "Store.h"
 #include "TextDialog.h"
@@ -94,30 +93,17 @@ bool save(QWidget* window, const QString& folder, const QString& name)
     return window->grab().save(folder + u'/' + name + QStringLiteral(".png"));
 }
 
-// The shelf view of the panel with the selection bar and the confirmation bar in their places.
+// The shelf view of the panel with its conversations.
 struct Panel {
-    Store& store;
     ShelfView view;
-    SelectionBar* bar = new SelectionBar;
-    ResultMessage message;
-    Confirmation confirmation { store };
+    ShelfConversations* conversations;
 
     Panel(Store& store, Intake& intake)
-        : store(store)
-        , view(store, intake, [] { })
+        : view(store, intake, [] { })
+        , conversations(new ShelfConversations(view, store))
     {
-        view.setSelectionBar(bar);
-        view.setConfirmBar(new ConfirmBar(confirmation, &view));
-        QObject::connect(&view, &ShelfView::selectionChanged, bar, [this] { showChoice(); });
-        QObject::connect(&message, &ResultMessage::changed, &view, &ShelfView::setResult);
         view.resize(panelSize);
         view.show();
-    }
-
-    void showChoice()
-    {
-        const Shelf shelf = store.shelf();
-        bar->setChoice(Chosen::items(shelf, view.selection()), int(view.selection().size()), int(shelf.items.size()));
     }
 
     void pick(int count)
@@ -152,14 +138,16 @@ int photograph(const QString& folder)
         panel.pick(3);
         ok &= save(&panel.view, folder, QStringLiteral("1-selection-three-picked"));
 
-        panel.bar->setBusy(true);
-        panel.message.progress(QStringLiteral("ZIP"), QStringLiteral("18.2 MB"), QStringLiteral("50.3 MB"));
+        SelectionBar& bar = panel.conversations->selectionBar();
+        ResultMessage& message = panel.conversations->resultMessage();
+        bar.setBusy(true);
+        message.progress(QStringLiteral("ZIP"), QStringLiteral("18.2 MB"), QStringLiteral("50.3 MB"));
         ok &= save(&panel.view, folder, QStringLiteral("2-zip-in-progress"));
-        panel.bar->setBusy(false);
-        panel.message.done(true, QStringLiteral("ZIP"));
+        bar.setBusy(false);
+        message.done(true, QStringLiteral("ZIP"));
         panel.view.findChild<QAbstractButton*>(QStringLiteral("select"))->click();
 
-        panel.confirmation.ask(Ask::clear(int(store.shelf().items.size())));
+        panel.conversations->confirmation().ask(Ask::clear(int(store.shelf().items.size())));
         ok &= save(&panel.view, folder, QStringLiteral("3-clear-confirmation"));
     }
 
