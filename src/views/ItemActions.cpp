@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include "Store.h"
+#include "StoreActions.h"
 
 namespace {
 constexpr double quality = 0.85;
@@ -30,12 +31,9 @@ ItemActions::~ItemActions()
 
 QStringList ItemActions::located(const QList<ShelfItem>& items, const std::function<bool(const ShelfItem&)>& wanted)
 {
-    QStringList paths;
-    for (const ShelfItem& item : items)
-        if (wanted(item))
-            if (const std::optional<QString> path = store.url(item))
-                paths.append(*path);
-    return paths;
+    QList<ShelfItem> kept;
+    std::copy_if(items.begin(), items.end(), std::back_inserter(kept), wanted);
+    return StoreActions::urls(store, kept);
 }
 
 bool ItemActions::makeZip(const QList<ShelfItem>& items)

@@ -4,7 +4,6 @@
 #include "FileInfo.h"
 #include "ItemsFolder.h"
 #include "PathText.h"
-#include "Actions.h"
 #include "ShelfItems.h"
 #include "Store.h"
 #include "TextRules.h"
@@ -123,11 +122,11 @@ void ItemRow::paintThumb(QPainter* painter, const QRectF& area, const ShelfItem&
         paintSymbol(painter, area, Symbols::Missing, palette);
         return;
     }
-    const std::optional<QImage> preview = thumbs.cached(item.id);
-    if (!preview)
+    const std::optional<ThumbCache::Thumbnail> made = thumbs.cached(item.id);
+    if (!made)
         thumbs.make(item.id, *path, box, painter->device()->devicePixelRatioF(), item.isImage());
-    if (preview && !preview->isNull()) {
-        paintPreview(painter, area, *preview, item.isImage(), palette);
+    if (made && !made->image.isNull()) {
+        paintPreview(painter, area, made->image, item.isImage(), palette);
         return;
     }
     Desktop::icon(*path).paint(painter, area.toAlignedRect());
@@ -207,17 +206,17 @@ QString ItemRow::subtitle(const ShelfItem& item, const std::optional<QString>& p
         return QStringLiteral("File not found");
     if (!ItemsFolder::ownedPart(*path, store.folder()))
         return folderName(*path);
-    return dims(item, *path) + FileInfo::sizeAndType(*path);
+    return dims(item) + FileInfo::sizeAndType(*path);
 }
 
-QString ItemRow::dims(const ShelfItem& item, const QString& path)
+QString ItemRow::dims(const ShelfItem& item) const
 {
     if (!item.isImage())
         return {};
-    const std::optional<QSize> size = Actions::pixelSize(path);
-    if (!size)
+    const std::optional<ThumbCache::Thumbnail> made = thumbs.cached(item.id);
+    if (!made || !made->pixelSize)
         return {};
-    return QStringLiteral("%1\u00D7%2, ").arg(size->width()).arg(size->height());
+    return QStringLiteral("%1\u00D7%2, ").arg(made->pixelSize->width()).arg(made->pixelSize->height());
 }
 
 QString ItemRow::folderName(const QString& path)

@@ -35,10 +35,11 @@ public:
 
     // Where the item's file is now; nothing for text and links and for files not found.
     std::optional<QString> locate(const ShelfItem& item) const;
-    // The line under the name; `path` is where the item's file was found.
+    // The line under the name; `path` is where the item's file was found. A kept picture's
+    // pixel size shows once its thumbnail was made.
     QString subtitle(const ShelfItem& item, const std::optional<QString>& path) const;
     // The pixel size in front of a kept picture's size and type, "1920×1080, ", or nothing.
-    static QString dims(const ShelfItem& item, const QString& path);
+    QString dims(const ShelfItem& item) const;
     // The name of the folder holding the file.
     static QString folderName(const QString& path);
 

@@ -1,5 +1,6 @@
 #include "ThumbCache.h"
 
+#include "Actions.h"
 #include "PathText.h"
 #include "Thumb.h"
 
@@ -75,12 +76,12 @@ ThumbCache& ThumbCache::shared()
     return *cache;
 }
 
-std::optional<QImage> ThumbCache::cached(const QUuid& id) const
+std::optional<ThumbCache::Thumbnail> ThumbCache::cached(const QUuid& id) const
 {
-    const QImage* image = remembered.object(id);
-    if (!image)
+    const Thumbnail* made = remembered.object(id);
+    if (!made)
         return std::nullopt;
-    return *image;
+    return *made;
 }
 
 void ThumbCache::make(const QUuid& id, const QString& path, double side, double scale, bool picture)
@@ -92,9 +93,11 @@ void ThumbCache::make(const QUuid& id, const QString& path, double side, double 
     // Later requests go first: they are the rows on screen now.
     pool.start(
         [this, id, path, pixels, scale, picture] {
-            QImage image = produce(path, pixels, picture).value_or(QImage());
-            image.setDevicePixelRatio(scale);
-            QMetaObject::invokeMethod(this, [this, id, image] { store(id, image); }, Qt::QueuedConnection);
+            Thumbnail made { produce(path, pixels, picture).value_or(QImage()), std::nullopt };
+            made.image.setDevicePixelRatio(scale);
+            if (picture)
+                made.pixelSize = Actions::pixelSize(path);
+            QMetaObject::invokeMethod(this, [this, id, made] { store(id, made); }, Qt::QueuedConnection);
         },
         ++requests);
 }
@@ -104,10 +107,10 @@ void ThumbCache::waitForDone()
     pool.waitForDone();
 }
 
-void ThumbCache::store(const QUuid& id, const QImage& image)
+void ThumbCache::store(const QUuid& id, const Thumbnail& made)
 {
     underWay.remove(id);
-    remembered.insert(id, new QImage(image), cost(image));
+    remembered.insert(id, new Thumbnail(made), cost(made.image));
     emit ready(id);
 }
 

@@ -11,18 +11,27 @@
 #include <optional>
 
 // The thumbnails of the items, made once per item off the main thread and remembered,
-// also when none could be made, so drawing a row never waits and never asks twice.
+// also when none could be made, so drawing a row never waits and never asks twice. The
+// pixel size of a picture is read there too: reading picture headers while drawing would
+// hold up scrolling.
 class ThumbCache : public QObject {
     Q_OBJECT
 
 public:
+    struct Thumbnail {
+        // Null when none could be made.
+        QImage image;
+        // Pictures only: the stored width and height, when the header could be read.
+        std::optional<QSize> pixelSize;
+    };
+
     explicit ThumbCache(QObject* parent = nullptr);
     ~ThumbCache() override;
 
     static ThumbCache& shared();
 
-    // Nothing when not made yet; otherwise the thumbnail, or a null image when there is none.
-    std::optional<QImage> cached(const QUuid& id) const;
+    // Nothing when not made yet.
+    std::optional<Thumbnail> cached(const QUuid& id) const;
     // Starts making the item's thumbnail for a box of `side` points at `scale` device pixels
     // per point, unless it is remembered or already being made; `ready` follows.
     void make(const QUuid& id, const QString& path, double side, double scale, bool picture);
@@ -43,9 +52,9 @@ signals:
     void ready(const QUuid& id);
 
 private:
-    void store(const QUuid& id, const QImage& image);
+    void store(const QUuid& id, const Thumbnail& made);
 
-    QCache<QUuid, QImage> remembered;
+    QCache<QUuid, Thumbnail> remembered;
     QSet<QUuid> underWay;
     QThreadPool pool;
     int requests = 0;

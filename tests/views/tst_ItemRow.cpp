@@ -61,6 +61,7 @@ class TestItemRow : public QObject {
 private slots:
     void subtitles_data();
     void subtitles();
+    void aKeptPicturesPixelSizeShowsOnceRead();
     void menuEntries_data();
     void menuEntries();
     void copyingPutsThePathOrTheFileOnTheClipboard();
@@ -128,9 +129,28 @@ void TestItemRow::subtitles()
     ShelfItem item = kind == QLatin1String("link") ? ViewFixture::link(text)
         : kind == QLatin1String("text")            ? ShelfFiles::textItem(text)
                                                    : fileItem(fixture, kind);
-    ItemRow row(fixture.store, ThumbCache::shared());
-    const QString subtitle = row.subtitle(item, row.locate(item));
+    ThumbCache thumbs;
+    ItemRow row(fixture.store, thumbs);
+    const std::optional<QString> path = row.locate(item);
+    // Pixel sizes are read with the thumbnail, as drawing the row asks for it.
+    if (path) {
+        QSignalSpy made(&thumbs, &ThumbCache::ready);
+        thumbs.make(item.id, *path, ItemRow::box, 1, item.isImage());
+        QVERIFY(made.wait());
+    }
+    const QString subtitle = row.subtitle(item, path);
     QVERIFY2(QRegularExpression(expected).match(subtitle).hasMatch(), qPrintable(subtitle));
+}
+
+void TestItemRow::aKeptPicturesPixelSizeShowsOnceRead()
+{
+    ViewFixture fixture;
+    const ShelfItem item = fileItem(fixture, QStringLiteral("kept picture"));
+    ThumbCache thumbs;
+    ItemRow row(fixture.store, thumbs);
+    QVERIFY(QRegularExpression("^\\d+ bytes, PNG image$").match(row.subtitle(item, item.path)).hasMatch());
+    thumbs.make(item.id, item.path, ItemRow::box, 1, true);
+    QTRY_VERIFY(row.subtitle(item, item.path).startsWith(QStringLiteral("192\u00D7108, ")));
 }
 
 void TestItemRow::menuEntries_data()

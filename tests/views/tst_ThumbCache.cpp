@@ -162,8 +162,10 @@ void TestThumbCache::theResultIsRememberedAlsoWhenThereIsNone()
     // Asked again while under way: no second job.
     cache.make(picture, picturePath, 34, 1, true);
     QTRY_COMPARE(ready.size(), 2);
-    QVERIFY(cache.cached(picture) && !cache.cached(picture)->isNull());
-    QVERIFY(cache.cached(text) && cache.cached(text)->isNull());
+    QVERIFY(cache.cached(picture) && !cache.cached(picture)->image.isNull());
+    QCOMPARE(cache.cached(picture)->pixelSize, QSize(50, 50));
+    QVERIFY(cache.cached(text) && cache.cached(text)->image.isNull());
+    QVERIFY(!cache.cached(text)->pixelSize);
 
     // Remembered by the item: a changed file keeps its thumbnail, a missing one is not asked again.
     QFile::remove(picturePath);
@@ -172,7 +174,7 @@ void TestThumbCache::theResultIsRememberedAlsoWhenThereIsNone()
     cache.waitForDone();
     QCoreApplication::processEvents();
     QCOMPARE(ready.size(), 2);
-    QVERIFY(!cache.cached(picture)->isNull());
+    QVERIFY(!cache.cached(picture)->image.isNull());
 }
 
 void TestThumbCache::thumbnailsFollowTheScreensScale()
@@ -183,7 +185,7 @@ void TestThumbCache::thumbnailsFollowTheScreensScale()
     const QUuid id = QUuid::createUuid();
     cache.make(id, fixture.picture(QStringLiteral("p.png"), QSize(400, 400)), 34, 2, true);
     QVERIFY(ready.wait());
-    const QImage thumbnail = *cache.cached(id);
+    const QImage thumbnail = cache.cached(id)->image;
     QCOMPARE(thumbnail.size(), QSize(68, 68));
     QCOMPARE(thumbnail.devicePixelRatio(), 2.0);
     QCOMPARE(thumbnail.deviceIndependentSize(), QSizeF(34, 34));
