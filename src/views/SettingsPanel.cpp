@@ -15,7 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
+#include "Preferences.h"
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -29,7 +29,7 @@ const QString folderNameKey = QStringLiteral("watchFolderName");
 
 QSettings settings()
 {
-    return QSettings(QString(), QStringLiteral("Dovrel"));
+    return Preferences::open();
 }
 
 // A switch bound to a boolean setting with its default.
@@ -179,7 +179,7 @@ void SettingsPanel::pickFolder()
 
 void SettingsPanel::folderChosen(const QString& path)
 {
-    if (path.isEmpty() || !QFileInfo(path).isDir())
+    if (path.isEmpty())
         return;
     const bool granted = Bookmarks::startAccess(path);
     QSettings stored = settings();
