@@ -44,7 +44,7 @@ std::optional<QString> DovrelApp::start()
     panel.setStore(store);
     startWatching();
 
-    tray = new Tray(store, panel, this);
+    auto* tray = new Tray(store, panel, this);
     connect(tray, &Tray::quitRequested, this, &DovrelApp::quit);
     tray->show();
     if (!background)
@@ -68,8 +68,7 @@ void DovrelApp::showMainWindow()
 void DovrelApp::startWatching()
 {
     ShelfPanel& panel = ShelfPanel::shared();
-    drags = new DragWatcher(Store::shared(), DragPasteboard::shared(), panel, {}, this);
-    drags->start();
+    (new DragWatcher(Store::shared(), DragPasteboard::shared(), panel, {}, this))->start();
     ClipboardWatcher::shared().start();
     FolderWatcher& folders = FolderWatcher::shared();
     connect(&folders, &FolderWatcher::arrived, &panel, [&panel] { panel.show(false); });

@@ -1,16 +1,13 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <optional>
 
-class DragWatcher;
 class Instance;
 class MainWindow;
 class RequestHandler;
-class Tray;
 
 // The running Dovrel and its start-up: the store, the answers to `dovrel` calls, and
 // the windows and watchers that hang off them.
@@ -22,17 +19,13 @@ public:
     DovrelApp(Instance& instance, bool background, QObject* parent = nullptr);
     ~DovrelApp() override;
 
-    // The start-up sequence; the reason when Dovrel cannot serve.
+    // The start-up sequence, ending with the answers to `dovrel` calls; the reason when
+    // Dovrel cannot serve.
     std::optional<QString> start();
 
-    bool startedInBackground() const { return background; }
-    // The requests of `dovrel` calls; its signals carry those for the windows. Set by start().
-    RequestHandler* requests() const { return handler; }
-    // Made when it is first shown, so a start at login does not build it.
-    MainWindow* mainWindow() const { return window; }
-    void showMainWindow();
-
 private:
+    // The main window is made when it is first shown, so a start at login does not build it.
+    void showMainWindow();
     void startWatching();
     void connectRequests();
     void quit();
@@ -40,7 +33,5 @@ private:
     Instance& instance;
     bool background;
     RequestHandler* handler = nullptr;
-    DragWatcher* drags = nullptr;
-    Tray* tray = nullptr;
     MainWindow* window = nullptr;
 };
