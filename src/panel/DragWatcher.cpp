@@ -4,7 +4,7 @@
 #include "PanelControl.h"
 #include "Store.h"
 
-#include <QSettings>
+#include "Preferences.h"
 #include <QTimer>
 
 DragWatcher::DragWatcher(Store& store, DragMonitor& drags, PanelControl& panel, Schedule schedule, QObject* parent)
@@ -74,7 +74,7 @@ void DragWatcher::check(int tries)
 // there reads back as the text "false".
 bool DragWatcher::showOnDrag()
 {
-    const QVariant value = QSettings(QString(), QStringLiteral("Dovrel")).value(QStringLiteral("showOnDrag"));
+    const QVariant value = Preferences::open().value(QStringLiteral("showOnDrag"));
     const bool storedFalse = (value.typeId() == QMetaType::Bool && !value.toBool())
         || (value.typeId() == QMetaType::QString && value.toString() == QLatin1String("false"));
     return !storedFalse;

@@ -1,13 +1,13 @@
 #include "OrderSetting.h"
 
-#include <QSettings>
+#include "Preferences.h"
 
 namespace {
 const QString key = QStringLiteral("sortOrder");
 
 QSettings settings()
 {
-    return QSettings(QString(), QStringLiteral("Dovrel"));
+    return Preferences::open();
 }
 }
 

@@ -4,12 +4,12 @@
 #include "Pasteboard.h"
 #include "TextRules.h"
 
-#include <QSettings>
+#include "Preferences.h"
 
 namespace {
 bool isWatching()
 {
-    return QSettings(QString(), QStringLiteral("Dovrel")).value(QStringLiteral("watchClipboard"), false).toBool();
+    return Preferences::open().value(QStringLiteral("watchClipboard"), false).toBool();
 }
 
 bool isShortEnough(const QString& text)

@@ -2,7 +2,7 @@
 
 #include "Store.h"
 
-#include <QSettings>
+#include "Preferences.h"
 
 Expirer::Expirer(Store& store, Clock clock, QObject* parent)
     : QObject(parent)
@@ -26,7 +26,7 @@ void Expirer::start()
 
 void Expirer::check()
 {
-    const double hours = QSettings(QString(), QStringLiteral("Dovrel")).value(QStringLiteral("expireHours"), 0.0).toDouble();
+    const double hours = Preferences::open().value(QStringLiteral("expireHours"), 0.0).toDouble();
     if (hours > 0 && store)
         store->expireOld(hours, clock());
 }

@@ -4,7 +4,7 @@
 #include "Intake.h"
 
 #include <QDir>
-#include <QSettings>
+#include "Preferences.h"
 #include <QTimer>
 
 #include <algorithm>
@@ -39,7 +39,7 @@ FolderWatcher& FolderWatcher::shared()
 void FolderWatcher::start()
 {
     stop();
-    const QByteArray bookmark = QSettings(QString(), QStringLiteral("Dovrel")).value(QStringLiteral("watchFolderBookmark")).toByteArray();
+    const QByteArray bookmark = Preferences::open().value(QStringLiteral("watchFolderBookmark")).toByteArray();
     if (bookmark.isEmpty())
         return;
     const std::optional<Bookmarks::Resolved> resolved = Bookmarks::resolve(bookmark);

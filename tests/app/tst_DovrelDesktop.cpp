@@ -5,7 +5,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <QSettings>
+#include "Preferences.h"
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,7 +82,7 @@ private slots:
     {
         dataHome = std::make_unique<QTemporaryDir>();
         qputenv("XDG_DATA_HOME", dataHome->path().toUtf8());
-        QSettings(QString(), "Dovrel").clear();
+        Preferences::open().clear();
     }
 
     void cleanup()
@@ -128,7 +128,7 @@ private slots:
     void filesArrivingShowThePanel()
     {
         QTemporaryDir watched;
-        QSettings settings(QString(), "Dovrel");
+        QSettings settings = Preferences::open();
         settings.setValue("watchFolderBookmark", *Bookmarks::make(watched.path()));
         settings.setValue("watchFolderName", "watched");
         settings.sync();

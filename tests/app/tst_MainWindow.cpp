@@ -10,7 +10,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSettings>
+#include "Preferences.h"
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -44,7 +44,7 @@ class tst_MainWindow : public QObject {
 private slots:
     void init()
     {
-        QSettings(QString(), "Dovrel").clear();
+        Preferences::open().clear();
         shell = std::make_unique<ShellFixture>();
         folders = std::make_unique<FolderWatcher>(shell->intake);
         window = std::make_unique<MainWindow>(shell->store, shell->intake, shell->panel, *folders);

@@ -10,7 +10,7 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QProcess>
-#include <QSettings>
+#include "Preferences.h"
 #include <QTest>
 
 #include <memory>
@@ -54,7 +54,7 @@ class tst_SettingsClipboard : public QObject {
 private slots:
     void init()
     {
-        QSettings(QString(), "Dovrel").clear();
+        Preferences::open().clear();
         shell = std::make_unique<ShellFixture>();
         folders = std::make_unique<FolderWatcher>(shell->intake);
         window = std::make_unique<MainWindow>(shell->store, shell->intake, shell->panel, *folders);

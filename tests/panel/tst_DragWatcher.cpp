@@ -3,7 +3,7 @@
 #include "PanelControl.h"
 #include "Store.h"
 
-#include <QSettings>
+#include "Preferences.h"
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -107,7 +107,7 @@ private:
 
 void TestDragWatcher::init()
 {
-    QSettings(QString(), QStringLiteral("Dovrel")).remove(QStringLiteral("showOnDrag"));
+    Preferences::open().remove(QStringLiteral("showOnDrag"));
     store = std::make_unique<Store>(dir.filePath(QStringLiteral("Dovrel.json")), dir.filePath(QStringLiteral("items")));
     drags.available = true;
     drags.count = 0;
@@ -170,7 +170,7 @@ void TestDragWatcher::dragged()
     QFETCH(QVariant, showOnDrag);
     QFETCH(bool, shows);
     if (showOnDrag.isValid())
-        QSettings(QString(), QStringLiteral("Dovrel")).setValue(QStringLiteral("showOnDrag"), showOnDrag);
+        Preferences::open().setValue(QStringLiteral("showOnDrag"), showOnDrag);
     panel.visible = visible;
 
     drags.press();

@@ -11,7 +11,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include <QSettings>
+#include "Preferences.h"
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -21,7 +21,7 @@
 namespace {
 QSettings settings()
 {
-    return QSettings(QString(), QStringLiteral("Dovrel"));
+    return Preferences::open();
 }
 }
 

@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QSettings>
+#include "Preferences.h"
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -50,7 +50,7 @@ T* part(const QWidget& view, const char* name)
 
 QSettings settings()
 {
-    return QSettings(QString(), QStringLiteral("Dovrel"));
+    return Preferences::open();
 }
 
 // A view shown in its own window, as a host shows it.

@@ -10,7 +10,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QProcess>
-#include <QSettings>
+#include "Preferences.h"
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,7 +28,7 @@ QByteArray pngBytes()
 
 void setWatching(bool on)
 {
-    QSettings(QString(), QStringLiteral("Dovrel")).setValue(QStringLiteral("watchClipboard"), on);
+    Preferences::open().setValue(QStringLiteral("watchClipboard"), on);
 }
 }
 

@@ -2,7 +2,7 @@
 #include "ShelfFiles.h"
 #include "Store.h"
 
-#include <QSettings>
+#include "Preferences.h"
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,7 +10,7 @@
 namespace {
 QSettings settings()
 {
-    return QSettings(QString(), QStringLiteral("Dovrel"));
+    return Preferences::open();
 }
 
 constexpr double minute = 60;

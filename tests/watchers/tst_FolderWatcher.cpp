@@ -5,7 +5,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSettings>
+#include "Preferences.h"
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,7 +19,7 @@ bool write(const QString& path, const QByteArray& bytes = "x")
 
 void setBookmark(const QByteArray& bookmark)
 {
-    QSettings(QString(), QStringLiteral("Dovrel")).setValue(QStringLiteral("watchFolderBookmark"), bookmark);
+    Preferences::open().setValue(QStringLiteral("watchFolderBookmark"), bookmark);
 }
 }
 
@@ -54,7 +54,7 @@ private slots:
     {
         QDir(home.path()).removeRecursively();
         QDir().mkpath(home.path());
-        QSettings(QString(), QStringLiteral("Dovrel")).remove(QStringLiteral("watchFolderBookmark"));
+        Preferences::open().remove(QStringLiteral("watchFolderBookmark"));
         store = std::make_unique<Store>(home.filePath("Dovrel.json"), home.filePath("Shelf items"));
         intake = std::make_unique<Intake>(*store);
         watcher = std::make_unique<FolderWatcher>(*intake);

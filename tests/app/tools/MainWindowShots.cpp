@@ -15,7 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include <QSettings>
+#include "Preferences.h"
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -44,7 +44,7 @@ void putItems(Intake& intake, const QString& folder)
 bool shoot(const QString& folder, const QString& name, const std::function<void(QTemporaryDir&)>& prepare, QSize size,
     const std::function<void(MainWindow&)>& use = {})
 {
-    QSettings(QString(), QStringLiteral("Dovrel")).clear();
+    Preferences::open().clear();
     QTemporaryDir home;
     prepare(home);
     Store store(home.filePath(QStringLiteral("Dovrel.json")), home.filePath(QStringLiteral("Shelf items")));
@@ -67,7 +67,7 @@ void nothing(QTemporaryDir&) { }
 void settingsInUse(QTemporaryDir& home)
 {
     QDir().mkpath(home.filePath(QStringLiteral("Downloads")));
-    QSettings settings(QString(), QStringLiteral("Dovrel"));
+    QSettings settings = Preferences::open();
     settings.setValue(QStringLiteral("watchClipboard"), true);
     settings.setValue(QStringLiteral("showOnDrag"), false);
     settings.setValue(QStringLiteral("expireHours"), 24.0);
