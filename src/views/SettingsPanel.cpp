@@ -3,6 +3,7 @@
 #include "AccentButton.h"
 #include "Autostart.h"
 #include "Bookmarks.h"
+#include "Preferences.h"
 #include "TextStyle.h"
 #include "TintedPanel.h"
 
@@ -15,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include "Preferences.h"
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -27,18 +27,13 @@ const QString expireHoursKey = QStringLiteral("expireHours");
 const QString bookmarkKey = QStringLiteral("watchFolderBookmark");
 const QString folderNameKey = QStringLiteral("watchFolderName");
 
-QSettings settings()
-{
-    return Preferences::open();
-}
-
 // A switch bound to a boolean setting with its default.
 QCheckBox* settingSwitch(const QString& text, const QString& key, bool fallback, QWidget* parent)
 {
     auto* box = new QCheckBox(text, parent);
     box->setObjectName(key);
-    box->setChecked(settings().value(key, fallback).toBool());
-    QObject::connect(box, &QCheckBox::toggled, box, [key](bool on) { settings().setValue(key, on); });
+    box->setChecked(Preferences::open().value(key, fallback).toBool());
+    QObject::connect(box, &QCheckBox::toggled, box, [key](bool on) { Preferences::open().setValue(key, on); });
     return box;
 }
 
@@ -152,7 +147,7 @@ QHBoxLayout* SettingsPanel::expiryRow()
     for (const auto& [label, hours] : expiryChoices)
         expireHours->addItem(label, hours);
     connect(expireHours, &QComboBox::activated, this,
-        [this](int index) { settings().setValue(expireHoursKey, expiryChoices.at(index).second); });
+        [this](int index) { Preferences::open().setValue(expireHoursKey, expiryChoices.at(index).second); });
 
     auto* row = new QHBoxLayout;
     auto* label = new QLabel(QStringLiteral("Clear items after"), this);
@@ -182,7 +177,7 @@ void SettingsPanel::folderChosen(const QString& path)
     if (path.isEmpty())
         return;
     const bool granted = Bookmarks::startAccess(path);
-    QSettings stored = settings();
+    QSettings stored = Preferences::open();
     if (const std::optional<QByteArray> bookmark = Bookmarks::make(path))
         stored.setValue(bookmarkKey, *bookmark);
     else
@@ -198,7 +193,7 @@ void SettingsPanel::folderChosen(const QString& path)
 void SettingsPanel::stopWatching()
 {
     actions.stopWatching();
-    QSettings stored = settings();
+    QSettings stored = Preferences::open();
     stored.remove(bookmarkKey);
     stored.setValue(folderNameKey, QString());
     showFolder();
@@ -216,7 +211,7 @@ void SettingsPanel::setAutostart(bool on)
 
 void SettingsPanel::showFolder()
 {
-    const QString name = settings().value(folderNameKey).toString();
+    const QString name = Preferences::open().value(folderNameKey).toString();
     folderStatus->setText(name.isEmpty() ? QStringLiteral("Watch a folder: off") : QStringLiteral("Watching \"%1\"").arg(name));
     chooseFolder->setText(name.isEmpty() ? QStringLiteral("Choose a folder…") : QStringLiteral("Change…"));
     stop->setVisible(!name.isEmpty());
@@ -225,7 +220,7 @@ void SettingsPanel::showFolder()
 void SettingsPanel::showExpiry()
 {
     bool number = false;
-    const double hours = settings().value(expireHoursKey, 0.0).toDouble(&number);
+    const double hours = Preferences::open().value(expireHoursKey, 0.0).toDouble(&number);
     const auto chosen = std::find_if(expiryChoices.begin(), expiryChoices.end(), [&](const auto& choice) { return choice.second == hours; });
     expireHours->setCurrentIndex(number && chosen != expiryChoices.end() ? int(chosen - expiryChoices.begin()) : -1);
 }

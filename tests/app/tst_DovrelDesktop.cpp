@@ -1,11 +1,11 @@
 #include "Bookmarks.h"
 #include "Instance.h"
+#include "Preferences.h"
 #include "ShelfFiles.h"
 #include "XServer.h"
 
 #include <QCoreApplication>
 #include <QProcess>
-#include "Preferences.h"
 #include <QTemporaryDir>
 #include <QTest>
 

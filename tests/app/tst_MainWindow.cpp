@@ -1,5 +1,6 @@
 #include "FolderWatcher.h"
 #include "MainWindow.h"
+#include "Preferences.h"
 #include "SettingsPanel.h"
 #include "ShelfFiles.h"
 #include "ShellFixture.h"
@@ -10,7 +11,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include "Preferences.h"
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>

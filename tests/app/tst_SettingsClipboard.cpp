@@ -2,6 +2,7 @@
 #include "FolderWatcher.h"
 #include "MainWindow.h"
 #include "Pasteboard.h"
+#include "Preferences.h"
 #include "ShellFixture.h"
 #include "XServer.h"
 
@@ -10,7 +11,6 @@
 #include <QClipboard>
 #include <QMimeData>
 #include <QProcess>
-#include "Preferences.h"
 #include <QTest>
 
 #include <memory>

@@ -1,5 +1,6 @@
 #include "Autostart.h"
 #include "Bookmarks.h"
+#include "Preferences.h"
 #include "SettingsPanel.h"
 
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
-#include "Preferences.h"
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>

@@ -6,6 +6,7 @@
 #include "FolderWatcher.h"
 #include "Intake.h"
 #include "MainWindow.h"
+#include "Preferences.h"
 #include "ShelfPanel.h"
 #include "Store.h"
 #include "ThumbCache.h"
@@ -15,7 +16,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
-#include "Preferences.h"
 #include <QTemporaryDir>
 
 #include <cstdio>
