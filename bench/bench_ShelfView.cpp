@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <ctime>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -139,39 +141,57 @@ double seconds(const std::function<void()>& work)
     return double(clock.nsecsElapsed()) / 1e9;
 }
 
+// The main thread's own working time, which a busy machine does not lengthen.
+qint64 threadNanoseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // The application, timing the events it handles on the main thread: the longest of them is
 // the longest the main thread was held up at a time, and the paint events of one widget are
-// its redraws.
+// its redraws. Each is timed by the clock and by the thread's own working time: on a
+// machine shared with other work the first also counts the time the thread waited for a
+// processor.
 class TimedApplication : public QApplication {
 public:
+    struct Spent {
+        double seconds = 0;
+        double working = 0;
+    };
+
     using QApplication::QApplication;
 
     bool notify(QObject* receiver, QEvent* event) override
     {
         QElapsedTimer clock;
         clock.start();
+        const qint64 started = threadNanoseconds();
         ++depth;
         const bool handled = QApplication::notify(receiver, event);
         --depth;
-        const qint64 spent = clock.nsecsElapsed();
-        if (depth == 0)
-            longest = std::max(longest, spent);
+        const Spent spent { double(clock.nsecsElapsed()) / 1e9, double(threadNanoseconds() - started) / 1e9 };
+        if (depth == 0) {
+            longest.seconds = std::max(longest.seconds, spent.seconds);
+            longest.working = std::max(longest.working, spent.working);
+        }
         if (receiver == painted && event->type() == QEvent::Paint)
-            paints.push_back(double(spent) / 1e9);
+            paints.push_back(spent);
         return handled;
     }
 
-    // The longest single event handled while `running` holds, in seconds.
-    double longestWhile(const std::function<bool()>& running)
+    // The longest single event handled while `running` holds.
+    Spent longestWhile(const std::function<bool()>& running)
     {
-        longest = 0;
+        longest = {};
         while (running())
             processEvents(QEventLoop::WaitForMoreEvents, 50);
-        return double(longest) / 1e9;
+        return longest;
     }
 
-    // The time each redraw of `widget` took while `work` ran, in seconds.
-    std::vector<double> paintsOf(QWidget* widget, const std::function<void()>& work)
+    // The time each redraw of `widget` took while `work` ran.
+    std::vector<Spent> paintsOf(QWidget* widget, const std::function<void()>& work)
     {
         painted = widget;
         paints.clear();
@@ -182,9 +202,9 @@ public:
 
 private:
     int depth = 0;
-    qint64 longest = 0;
+    Spent longest;
     QObject* painted = nullptr;
-    std::vector<double> paints;
+    std::vector<Spent> paints;
 };
 
 TimedApplication* application = nullptr;
@@ -205,7 +225,16 @@ void firstScreen(benchmark::State& state, bool pictures)
 
 // Scrolls through all 500 pictures a screen at a time, so every thumbnail is made and
 // arrives while the loop runs.
-void thumbnailsArriving(benchmark::State& state, bool pictures)
+// What a figure counts of the main thread's time: everything by the clock, or only its own
+// working time, which other programs on a busy machine cannot lengthen.
+enum class Measure { Clock, OwnWork };
+
+double measured(const TimedApplication::Spent& spent, Measure measure)
+{
+    return measure == Measure::Clock ? spent.seconds : spent.working;
+}
+
+void thumbnailsArriving(benchmark::State& state, bool pictures, Measure measure)
 {
     Shown shown;
     auto* list = shown.view.findChild<ItemList*>();
@@ -217,12 +246,13 @@ void thumbnailsArriving(benchmark::State& state, bool pictures)
         QObject::connect(&step, &QTimer::timeout, [&] { bar->setValue(bar->value() + list->viewport()->height()); });
         step.start(30);
         int quiet = 0;
-        state.SetIterationTime(application->longestWhile([&] {
+        const TimedApplication::Spent longest = application->longestWhile([&] {
             // Done once at the end and nothing has been under way for a while.
             const bool atEnd = bar->value() >= bar->maximum();
             quiet = atEnd ? quiet + 1 : 0;
             return quiet < 20;
-        }));
+        });
+        state.SetIterationTime(measured(longest, measure));
         state.PauseTiming();
         shown.settle();
         shown.put({});
@@ -233,7 +263,7 @@ void thumbnailsArriving(benchmark::State& state, bool pictures)
 
 // Every redraw while scrolling down by a third of a screen at a time, as a wheel does, in
 // seconds; thumbnails arrive on the way.
-std::vector<double> scrollPaints(QAbstractScrollArea* area)
+std::vector<TimedApplication::Spent> scrollPaints(QAbstractScrollArea* area)
 {
     QScrollBar* bar = area->verticalScrollBar();
     bar->setValue(0);
@@ -246,19 +276,20 @@ std::vector<double> scrollPaints(QAbstractScrollArea* area)
     });
 }
 
-// The longest redraw is the figure; how many went over a frame and the 99th percentile
-// tell a slow paint from a busy machine.
-void reportPaints(benchmark::State& state, std::vector<double> paints)
+// The longest redraw is the figure; how many went over a frame tells one slow paint from
+// many.
+void reportPaints(benchmark::State& state, const std::vector<TimedApplication::Spent>& spent, Measure measure)
 {
+    std::vector<double> paints;
+    for (const TimedApplication::Spent& paint : spent)
+        paints.push_back(measured(paint, measure));
     std::sort(paints.begin(), paints.end());
     state.SetIterationTime(paints.back());
-    state.counters["paints"] = double(paints.size());
-    state.counters["over_16ms"] = double(paints.end() - std::upper_bound(paints.begin(), paints.end(), 0.016));
-    state.counters["p99_ms"] = paints[paints.size() * 99 / 100] * 1000;
     state.counters["budget_ms"] = 16;
+    state.counters["over_16ms"] = double(paints.end() - std::upper_bound(paints.begin(), paints.end(), 0.016));
 }
 
-void scrollShelf(benchmark::State& state)
+void scrollShelf(benchmark::State& state, Measure measure)
 {
     Shown shown;
     auto* list = shown.view.findChild<ItemList*>();
@@ -267,7 +298,7 @@ void scrollShelf(benchmark::State& state)
         QList<ShelfItem> items = pictureItems(scrolledCount / 3);
         items += textItems(scrolledCount - items.size());
         shown.put(items);
-        reportPaints(state, scrollPaints(list));
+        reportPaints(state, scrollPaints(list), measure);
         state.PauseTiming();
         shown.settle();
         shown.put({});
@@ -286,16 +317,18 @@ void scrollPlainList(benchmark::State& state)
     list.show();
     QApplication::processEvents();
     for (auto _ : state)
-        reportPaints(state, scrollPaints(&list));
+        reportPaints(state, scrollPaints(&list), Measure::Clock);
 }
 }
 
 BENCHMARK_CAPTURE(firstScreen, texts, false)->Name("FirstScreen/500 text and link items")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(firstScreen, pictures, true)->Name("FirstScreen/500 kept pictures, thumbnails not made yet")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(thumbnailsArriving, texts, false)->Name("LongestStall/scrolling 500 text and link items")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(thumbnailsArriving, pictures, true)->Name("LongestStall/scrolling 500 pictures as their thumbnails arrive")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(thumbnailsArriving, texts, false, Measure::Clock)->Name("LongestStall/scrolling 500 text and link items")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(thumbnailsArriving, pictures, true, Measure::Clock)->Name("LongestStall/scrolling 500 pictures as their thumbnails arrive")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(thumbnailsArriving, picturesWork, true, Measure::OwnWork)->Name("LongestStall/the same, the main thread's own work only")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(scrollPlainList)->Name("LongestScrollPaint/5,000 strings in a plain list")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(scrollShelf)->Name("LongestScrollPaint/5,000 items on the shelf")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scrollShelf, clock, Measure::Clock)->Name("LongestScrollPaint/5,000 items on the shelf")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(scrollShelf, work, Measure::OwnWork)->Name("LongestScrollPaint/the same, the main thread's own work only")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char* argv[])
 {

@@ -24,9 +24,10 @@ ItemList::ItemList(ShelfItems& items, QWidget* parent)
     setDragEnabled(false);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     verticalScrollBar()->setSingleStep(ItemRow::box / 2);
-    // Rows lie on the panel's own background.
-    viewport()->setAutoFillBackground(false);
-    setAutoFillBackground(false);
+    // Rows lie on the panel's own colour; an opaque list scrolls by moving what it drew
+    // and drawing only the rows that come into view.
+    viewport()->setBackgroundRole(QPalette::Window);
+    viewport()->setAutoFillBackground(true);
 }
 
 void ItemList::setSelecting(bool value)
