@@ -174,18 +174,34 @@ private:
     bool failed = false;
 };
 
+// The file's uppercase form. QUuid writes lowercase hexadecimal digits and hyphens only,
+// so raising "a" to "f" in place serves and is much faster than a general uppercasing.
+QByteArray uuidBytes(const QUuid& id)
+{
+    QByteArray text = id.toByteArray(QUuid::WithoutBraces);
+    for (char& c : text)
+        if (c >= 'a')
+            c = char(c - 'a' + 'A');
+    return text;
+}
+
+void writeUuid(JsonWriter& json, const QUuid& id)
+{
+    json.string(QLatin1StringView(uuidBytes(id)));
+}
+
 void writeItem(JsonWriter& json, const ShelfItem& item)
 {
     json.beginObject();
     json.key("id");
-    json.string(DataFile::uuidText(item.id));
+    writeUuid(json, item.id);
     json.key("kind");
     json.string(textValue(item.kind));
     json.key("name");
     json.string(item.name);
     if (item.bookmark) {
         json.key("bookmark");
-        json.string(QString::fromLatin1(item.bookmark->toBase64()));
+        json.string(QLatin1StringView(item.bookmark->toBase64()));
     }
     json.key("path");
     json.string(item.path);
@@ -215,7 +231,7 @@ void writeShelf(JsonWriter& json, const Shelf& shelf)
 {
     json.beginObject();
     json.key("id");
-    json.string(DataFile::uuidText(shelf.id));
+    writeUuid(json, shelf.id);
     json.key("name");
     json.string(shelf.name);
     json.key("items");
@@ -249,7 +265,7 @@ std::optional<QByteArray> DataFile::write(const ShelfModel& model)
     json.endArray();
     if (model.currentID) {
         json.key("currentID");
-        json.string(uuidText(*model.currentID));
+        writeUuid(json, *model.currentID);
     }
     json.endObject();
     if (!json.ok())
@@ -285,6 +301,5 @@ std::optional<QUuid> DataFile::readUuid(const QString& text)
 
 QString DataFile::uuidText(const QUuid& id)
 {
-    // The text form is ASCII, so the byte array's plain uppercasing serves and is much faster.
-    return QString::fromLatin1(id.toByteArray(QUuid::WithoutBraces).toUpper());
+    return QString::fromLatin1(uuidBytes(id));
 }

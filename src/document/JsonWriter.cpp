@@ -1,6 +1,7 @@
 #include "JsonWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -10,6 +11,14 @@ constexpr qsizetype maxBytesPerUnit = 6;
 // Units escaped per block; each block reserves its worst case once and then writes
 // through a pointer, which keeps large documents fast without a huge reservation.
 constexpr qsizetype blockUnits = 4096;
+
+// Which ASCII units go into a string as themselves.
+constexpr std::array<bool, 0x80> plainAscii = [] {
+    std::array<bool, 0x80> plain {};
+    for (char16_t c = 0x20; c < 0x80; ++c)
+        plain[c] = c != u'"' && c != u'\\' && c != u'/';
+    return plain;
+}();
 
 char* writeEscaped(char* out, char32_t c)
 {
@@ -38,67 +47,106 @@ char* writeAscii(char* out, char16_t c)
 }
 }
 
-void JsonWriter::separate()
+QByteArray JsonWriter::take()
 {
+    bytes.truncate(length);
+    length = 0;
+    return std::move(bytes);
+}
+
+void JsonWriter::reserve(qsizetype size)
+{
+    if (bytes.size() < size)
+        bytes.resize(size);
+}
+
+char* JsonWriter::claim(qsizetype count)
+{
+    const qsizetype needed = length + 1 + count;
+    if (bytes.size() < needed)
+        bytes.resize(std::max(needed, 2 * bytes.size()));
+    char* out = bytes.data() + length;
     if (needsComma)
-        bytes.append(',');
+        *out++ = ',';
+    return out;
+}
+
+void JsonWriter::wrote(const char* end, bool value)
+{
+    length = end - bytes.constData();
+    needsComma = value;
+}
+
+void JsonWriter::open(char bracket)
+{
+    char* out = claim(1);
+    *out++ = bracket;
+    wrote(out, false);
+}
+
+void JsonWriter::close(char bracket)
+{
+    needsComma = false;
+    char* out = claim(1);
+    *out++ = bracket;
+    wrote(out, true);
 }
 
 void JsonWriter::beginObject()
 {
-    separate();
-    bytes.append('{');
-    needsComma = false;
+    open('{');
 }
 
 void JsonWriter::endObject()
 {
-    bytes.append('}');
-    needsComma = true;
+    close('}');
 }
 
 void JsonWriter::beginArray()
 {
-    separate();
-    bytes.append('[');
-    needsComma = false;
+    open('[');
 }
 
 void JsonWriter::endArray()
 {
-    bytes.append(']');
-    needsComma = true;
+    close(']');
 }
 
 void JsonWriter::key(const char* name)
 {
-    separate();
-    const qsizetype length = qsizetype(qstrlen(name));
-    const qsizetype used = bytes.size();
-    bytes.resize(used + length + 3);
-    char* out = std::copy_n(name, length, bytes.data() + used + 1);
-    bytes[used] = '"';
-    out[0] = '"';
-    out[1] = ':';
-    needsComma = false;
+    const qsizetype size = qsizetype(qstrlen(name));
+    char* out = claim(size + 3);
+    *out++ = '"';
+    out = std::copy_n(name, size, out);
+    *out++ = '"';
+    *out++ = ':';
+    wrote(out, false);
 }
 
-void JsonWriter::string(const QString& text)
+void JsonWriter::string(QStringView text)
 {
-    separate();
-    bytes.append('"');
-    const char16_t* data = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype size = text.size();
+    quoted(reinterpret_cast<const char16_t*>(text.utf16()), text.size());
+}
+
+void JsonWriter::string(QLatin1StringView text)
+{
+    quoted(reinterpret_cast<const uchar*>(text.data()), text.size());
+}
+
+template <typename Unit>
+void JsonWriter::quoted(const Unit* data, qsizetype size)
+{
+    // Each block's room is its worst case, one unit more for a surrogate pair that
+    // straddles its end, and the closing quote.
+    const auto room = [&](qsizetype from) { return maxBytesPerUnit * (std::min(size - from, blockUnits) + 1) + 1; };
     qsizetype i = 0;
-    while (i < size) {
+    char* out = claim(1 + room(0));
+    *out++ = '"';
+    for (;;) {
         const qsizetype blockEnd = std::min(size, i + blockUnits);
-        const qsizetype used = bytes.size();
-        // One unit more than the block: a surrogate pair may straddle its end.
-        bytes.resize(used + maxBytesPerUnit * (blockEnd - i + 1));
-        char* out = bytes.data() + used;
         for (; i < blockEnd; ++i) {
             const char16_t c = data[i];
-            if (c >= 0x20 && c < 0x80 && c != u'"' && c != u'\\' && c != u'/') {
+            if (c < 0x80 && plainAscii[c]) {
                 *out++ = char(c);
             } else if (c < 0x80) {
                 out = writeAscii(out, c);
@@ -120,42 +168,40 @@ void JsonWriter::string(const QString& text)
                 *out++ = char(0x80 | (c & 0x3F));
             }
         }
-        bytes.resize(out - bytes.constData());
+        if (i >= size)
+            break;
+        wrote(out, false);
+        out = claim(room(i));
     }
-    bytes.append('"');
-    needsComma = true;
+    *out++ = '"';
+    wrote(out, true);
 }
 
 void JsonWriter::number(double value)
 {
-    separate();
-    needsComma = true;
+    char* out = claim(64);
     if (!std::isfinite(value)) {
         valid = false;
-        bytes.append('0');
+        *out++ = '0';
+        wrote(out, true);
         return;
     }
     // Shortest round-trip digits; plain decimals for the usual range, as dates are.
     const double magnitude = std::fabs(value);
     const bool plain = magnitude == 0 || (magnitude >= 1e-5 && magnitude < 1e16);
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-        plain ? std::chars_format::fixed : std::chars_format::scientific);
-    bytes.append(buffer, result.ptr - buffer);
+    const auto result = std::to_chars(out, out + 64, value, plain ? std::chars_format::fixed : std::chars_format::scientific);
+    wrote(result.ptr, true);
 }
 
 void JsonWriter::integer(qint64 value)
 {
-    separate();
-    needsComma = true;
-    char buffer[24];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    bytes.append(buffer, result.ptr - buffer);
+    char* out = claim(24);
+    wrote(std::to_chars(out, out + 24, value).ptr, true);
 }
 
 void JsonWriter::boolean(bool value)
 {
-    separate();
-    needsComma = true;
-    bytes.append(value ? "true" : "false");
+    const char* text = value ? "true" : "false";
+    const qsizetype size = qsizetype(qstrlen(text));
+    wrote(std::copy_n(text, size, claim(size)), true);
 }

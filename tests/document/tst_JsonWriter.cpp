@@ -37,6 +37,35 @@ private slots:
         json.endArray();
         QCOMPARE(json.take(), "[\"" + expected + "\",1]");
     }
+
+    // Text that is already Latin-1 (UUIDs, Base64) is written without a UTF-16 copy, and
+    // must come out exactly as its UTF-16 form would.
+    void latin1AsUtf16_data()
+    {
+        QTest::addColumn<QByteArray>("latin1");
+
+        QTest::newRow("Base64 with solidus and plus") << QByteArray("ab/+cd==");
+        QTest::newRow("quote, backslash and controls") << QByteArray("\"\\\n\t\x01\x1f");
+        QTest::newRow("upper half") << QByteArray("caf\xe9 \xa0\xff");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("across blocks") << QByteArray("/\xe9").repeated(5000);
+    }
+
+    void latin1AsUtf16()
+    {
+        QFETCH(QByteArray, latin1);
+        const auto written = [](auto text) {
+            JsonWriter json;
+            json.beginObject();
+            json.key("a");
+            json.string(text);
+            json.key("b");
+            json.boolean(true);
+            json.endObject();
+            return json.take();
+        };
+        QCOMPARE(written(QLatin1StringView(latin1)), written(QString::fromLatin1(latin1)));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestJsonWriter)
