@@ -4,16 +4,6 @@ namespace {
 const QByteArray readyLine = "window-manager-ready";
 }
 
-WindowManager::~WindowManager()
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000))
-        process.kill();
-    process.waitForFinished(5000);
-}
-
 bool WindowManager::start()
 {
     // openbox runs its start-up command once it has taken over the screen.

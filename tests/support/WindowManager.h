@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QProcess>
+#include "ChildProcess.h"
 
 // A light window manager (openbox) on the test's X server, for tests where focus, frames
 // or window placement matter.
 class WindowManager {
 public:
     WindowManager() = default;
-    ~WindowManager();
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
@@ -15,5 +14,5 @@ public:
     bool start();
 
 private:
-    QProcess process;
+    ChildProcess process;
 };

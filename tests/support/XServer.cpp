@@ -1,15 +1,5 @@
 #include "XServer.h"
 
-XServer::~XServer()
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000))
-        process.kill();
-    process.waitForFinished(5000);
-}
-
 bool XServer::start()
 {
     process.setProgram(QStringLiteral("Xvfb"));

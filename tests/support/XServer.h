@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QProcess>
+#include "ChildProcess.h"
+
 #include <QString>
 
 #include <cstdio>
@@ -10,7 +11,6 @@
 class XServer {
 public:
     XServer() = default;
-    ~XServer();
     XServer(const XServer&) = delete;
     XServer& operator=(const XServer&) = delete;
 
@@ -19,7 +19,7 @@ public:
     const QString& display() const { return name; }
 
 private:
-    QProcess process;
+    ChildProcess process;
     QString name;
 };
 

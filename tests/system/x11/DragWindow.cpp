@@ -48,6 +48,10 @@ void DragWindow::mouseMoveEvent(QMouseEvent* event)
     data->setUrls({ *url });
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
+    connect(drag, &QDrag::actionChanged, this, [this](Qt::DropAction action) {
+        if (action != Qt::IgnoreAction)
+            emit accepted();
+    });
     emit aboutToDrag();
     drag->exec(Qt::CopyAction);
     emit dragEnded();

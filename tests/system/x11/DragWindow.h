@@ -21,6 +21,8 @@ signals:
     void shown();
     // Right before the drag starts; the drag runs its own event loop after this.
     void aboutToDrag();
+    // The window under the pointer took the drag: a release now drops there.
+    void accepted();
     void dragEnded();
 
 protected:

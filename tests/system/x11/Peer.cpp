@@ -39,7 +39,28 @@ std::optional<QByteArray> Peer::waitFor(const QByteArray& word)
     return std::nullopt;
 }
 
+std::optional<QPoint> Peer::waitUntilShown()
+{
+    const QList<QByteArray> parts = waitFor("ready").value_or(QByteArray()).split(' ');
+    if (parts.size() != 2)
+        return std::nullopt;
+    return QPoint(parts[0].toInt(), parts[1].toInt());
+}
+
 bool xdotool(const QStringList& arguments)
 {
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+bool pressAndMove(QPoint at)
+{
+    QStringList steps { QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("mousedown"), QStringLiteral("1") };
+    for (int step = 1; step <= 8; ++step)
+        steps << QStringLiteral("mousemove") << QString::number(at.x() + 8 * step) << QString::number(at.y() + step);
+    return xdotool(steps);
+}
+
+bool releaseAt(QPoint at)
+{
+    return xdotool({ QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("mouseup"), QStringLiteral("1") });
 }

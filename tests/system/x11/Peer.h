@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPoint>
 #include <QProcess>
 #include <QStringList>
 
@@ -17,6 +18,8 @@ public:
 
     // What follows `word` on the next line starting with it; absent when none came in time.
     std::optional<QByteArray> waitFor(const QByteArray& word);
+    // Where the centre of its window is once it is shown; absent when it was not.
+    std::optional<QPoint> waitUntilShown();
 
 private:
     QProcess process;
@@ -24,3 +27,7 @@ private:
 
 // Runs xdotool with `arguments` on the test's display; true when it succeeded.
 bool xdotool(const QStringList& arguments);
+// Presses the left button at `at` and moves to the right in steps, keeping it down.
+bool pressAndMove(QPoint at);
+// Moves to `at` and lets the button go there.
+bool releaseAt(QPoint at);

@@ -16,26 +16,6 @@
 namespace {
 // A spot of the desktop no window covers.
 const QPoint desktop(1180, 940);
-
-QPoint pointFrom(const std::optional<QByteArray>& words)
-{
-    const QList<QByteArray> parts = words.value_or(QByteArray()).split(' ');
-    return parts.size() == 2 ? QPoint(parts[0].toInt(), parts[1].toInt()) : QPoint(-1, -1);
-}
-
-// Presses the left button at `at` and moves to the right in steps, keeping it down.
-bool pressAndMove(QPoint at)
-{
-    QStringList steps { QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("mousedown"), QStringLiteral("1") };
-    for (int step = 1; step <= 8; ++step)
-        steps << QStringLiteral("mousemove") << QString::number(at.x() + 8 * step) << QString::number(at.y() + step);
-    return xdotool(steps);
-}
-
-bool releaseAt(QPoint at)
-{
-    return xdotool({ QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("mouseup"), QStringLiteral("1") });
-}
 }
 
 class TestDragPasteboard : public QObject {
@@ -72,9 +52,9 @@ void TestDragPasteboard::initTestCase()
 
     QVERIFY(pasteboard.start());
     dragger = std::make_unique<Peer>(QStringList { QStringLiteral("drag"), file });
-    draggerCentre = pointFrom(dragger->waitFor("ready"));
+    draggerCentre = dragger->waitUntilShown().value_or(QPoint(-1, -1));
     still = std::make_unique<Peer>(QStringList { QStringLiteral("still") });
-    stillCentre = pointFrom(still->waitFor("ready"));
+    stillCentre = still->waitUntilShown().value_or(QPoint(-1, -1));
     QVERIFY(draggerCentre.x() >= 0 && stillCentre.x() >= 0);
 }
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QProcess>
+
+// A program a test started and must not leave behind: asked to end when it goes, and
+// killed when it does not.
+class ChildProcess : public QProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess() override;
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+};
