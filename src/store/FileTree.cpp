@@ -75,6 +75,12 @@ int openFolder(int at, const char* name)
     return ::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+// The folder a caller names; a link on its path is its own choice and is followed.
+int openGivenFolder(const QString& path)
+{
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
 bool writeAll(int fd, const char* data, ssize_t size)
 {
     while (size > 0) {
@@ -201,7 +207,7 @@ bool isPlainName(const QByteArray& name)
 bool FileTree::copy(const QString& source, const QString& target)
 {
     const QFileInfo targetInfo(target);
-    const Descriptor receiver(::open(QFile::encodeName(targetInfo.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor receiver(openGivenFolder(targetInfo.path()));
     struct stat info;
     if (!receiver.valid() || ::fstat(receiver.get(), &info) != 0)
         return false;
@@ -212,7 +218,7 @@ bool FileTree::copy(const QString& source, const QString& target)
 QList<QByteArray> FileTree::entries(const QString& folder)
 {
     QList<QByteArray> names;
-    Listing listing(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Listing listing(openGivenFolder(folder));
     if (!listing.valid())
         return names;
     while (const char* name = listing.next())
@@ -224,7 +230,7 @@ bool FileTree::removeEntry(const QString& folder, const QByteArray& name)
 {
     if (!isPlainName(name))
         return false;
-    const Descriptor parent(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor parent(openGivenFolder(folder));
     struct stat parentInfo;
     struct stat info;
     if (!parent.valid() || ::fstat(parent.get(), &parentInfo) != 0
@@ -236,4 +242,14 @@ bool FileTree::removeEntry(const QString& folder, const QByteArray& name)
     if (info.st_dev != parentInfo.st_dev || !removeContents(parent.get(), name.constData(), parentInfo.st_dev))
         return false;
     return ::unlinkat(parent.get(), name.constData(), AT_REMOVEDIR) == 0;
+}
+
+bool FileTree::removeFile(const QString& folder, const QByteArray& name)
+{
+    if (!isPlainName(name))
+        return false;
+    const Descriptor parent(openGivenFolder(folder));
+    struct stat info;
+    return parent.valid() && ::fstatat(parent.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISREG(info.st_mode) && ::unlinkat(parent.get(), name.constData(), 0) == 0;
 }

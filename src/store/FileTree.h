@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-// File operations for the items folder that never follow a symbolic link, never leave
+// File operations for the items and data folders that never follow a symbolic link, never leave
 // the device they start on, and never touch anything above the folder they are given.
 class FileTree {
 public:
@@ -19,4 +19,7 @@ public:
     // Deletes the entry `name` directly inside `folder`: a link or file is unlinked, a
     // folder is emptied first. True when it is gone.
     static bool removeEntry(const QString& folder, const QByteArray& name);
+    // Deletes `name` directly inside `folder` only when it is a regular file; a link, a
+    // folder or anything else stays. True when a file was deleted.
+    static bool removeFile(const QString& folder, const QByteArray& name);
 };

@@ -61,6 +61,24 @@ QSet<QString> topEntriesInUse(const ShelfModel& model, const QString& folder, co
     return inUse;
 }
 
+// One of QSaveFile's temporaries for the data file `fileName`: that name, a dot and six
+// letters. A save killed between writing it and renaming it into place leaves it behind.
+bool isSaveTemporary(const QByteArray& name, const QByteArray& fileName)
+{
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    return !fileName.isEmpty() && name.size() == fileName.size() + 7 && name.startsWith(fileName)
+        && name[fileName.size()] == '.' && std::all_of(name.end() - 6, name.end(), isLetter);
+}
+
+void removeSaveTemporaries(const QString& file)
+{
+    const QFileInfo info(file);
+    const QByteArray fileName = QFile::encodeName(info.fileName());
+    for (const QByteArray& entry : FileTree::entries(info.path()))
+        if (isSaveTemporary(entry, fileName))
+            FileTree::removeFile(info.path(), entry);
+}
+
 bool isDefaultFile(const QString& file)
 {
     const std::optional<QString> standard = Store::defaultFile();
@@ -73,6 +91,9 @@ Store::Store(std::optional<QString> file, std::optional<QString> folder, std::op
     , dataFile(std::move(file))
     , itemsPath(folder.value_or(itemsFolder()))
 {
+    // The application runs once, so no save is under way here: a temporary is a killed save's.
+    if (dataFile)
+        removeSaveTemporaries(*dataFile);
     Loaded loaded = read(dataFile);
     switch (loaded.outcome) {
     case Loaded::Model:

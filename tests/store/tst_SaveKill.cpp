@@ -1,5 +1,6 @@
 #include "DataFile.h"
 #include "SaveKillDocument.h"
+#include "Store.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -87,6 +88,9 @@ void TestSaveKill::killWhileSavingLeavesAWholeDocument()
         QVERIFY2(*model == first || *model == second, (round + " left a document that was never saved").constData());
     }
     QVERIFY(QDir(folder.path()).entryList({ QStringLiteral("*.unreadable-*") }).isEmpty());
+    // Each child's store removed what the kill before it left; the next load removes the last.
+    const Store store(file, folder.filePath(QStringLiteral("Shelf items")), false);
+    QCOMPARE(QDir(folder.path()).entryList({ QStringLiteral("Dovrel.json.*") }), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestSaveKill)

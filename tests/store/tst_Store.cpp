@@ -257,6 +257,46 @@ private slots:
         QCOMPARE(spy.count(), 2);
     }
 
+    void loadingRemovesOnlyLeftoverSaveTemporaries_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("temporary") << "Dovrel.json.qZbTfL" << "file" << true;
+        QTest::newRow("set aside") << "Dovrel.unreadable-2026-03-04-050607.json" << "file" << false;
+        QTest::newRow("five letters") << "Dovrel.json.qZbTf" << "file" << false;
+        QTest::newRow("seven letters") << "Dovrel.json.qZbTfLd" << "file" << false;
+        QTest::newRow("another file's temporary") << "Other.json.qZbTfL" << "file" << false;
+        QTest::newRow("link") << "Dovrel.json.qZbTfL" << "link" << false;
+        QTest::newRow("folder") << "Dovrel.json.qZbTfL" << "folder" << false;
+    }
+
+    void loadingRemovesOnlyLeftoverSaveTemporaries()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(bool, removed);
+        const QByteArray saved = *DataFile::write(changed(ShelfModel()));
+        write(dataFile(), saved);
+        const QString path = dir.filePath(name);
+        const QString target = dir.filePath("target");
+        write(target, "target");
+        if (kind == "file")
+            write(path, "{\"shelves\":[");
+        else if (kind == "link")
+            QVERIFY(QFile::link(target, path));
+        else
+            QVERIFY(QDir().mkpath(path + "/inside"));
+
+        Store store(dataFile(), items(), false);
+        QCOMPARE(QFileInfo(path).exists() || QFileInfo(path).isSymLink(), !removed);
+        QCOMPARE(QFileInfo(path).isSymLink(), kind == "link");
+        QCOMPARE(QFileInfo(path + "/inside").isDir(), kind == "folder");
+        QCOMPARE(contents(target), QByteArray("target"));
+        QCOMPARE(contents(dataFile()), saved);
+        QCOMPARE(store.model().shelves[0].items.size(), 1);
+    }
+
     void noFileKeepsEverythingInMemory()
     {
         Store store(std::nullopt, items());
