@@ -99,15 +99,5 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    XServer server;
-    if (!server.start()) {
-        fprintf(stderr, "Xvfb could not be started\n");
-        return 1;
-    }
-    QCoreApplication app(argc, argv);
-    tst_DovrelDesktop test;
-    return QTest::qExec(&test, argc, argv);
-}
+DOVREL_X11_TEST_MAIN(QCoreApplication, tst_DovrelDesktop)
 #include "tst_DovrelDesktop.moc"

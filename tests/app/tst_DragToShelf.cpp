@@ -2,7 +2,6 @@
 #include "Peer.h"
 #include "Preferences.h"
 #include "RunningDovrel.h"
-#include "WindowManager.h"
 #include "XServer.h"
 
 #include <QCoreApplication>
@@ -40,7 +39,6 @@ bool panelStays(bool shown, int milliseconds)
 class TestDragToShelf : public QObject {
     Q_OBJECT
 
-    WindowManager windowManager;
     // Not under the temporary folder, whose files the shelf keeps copies of.
     QTemporaryDir folder { QDir::home().filePath(QStringLiteral("Documents-XXXXXX")) };
     QString file;
@@ -77,7 +75,6 @@ class TestDragToShelf : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(windowManager.start());
         file = folder.filePath(QStringLiteral("report.txt"));
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
@@ -177,15 +174,5 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    XServer server;
-    if (!server.start()) {
-        fprintf(stderr, "Xvfb could not be started\n");
-        return 1;
-    }
-    QCoreApplication app(argc, argv);
-    TestDragToShelf test;
-    return QTest::qExec(&test, argc, argv);
-}
+DOVREL_X11_TEST_MAIN(QCoreApplication, TestDragToShelf, Desk::WithWindowManager)
 #include "tst_DragToShelf.moc"

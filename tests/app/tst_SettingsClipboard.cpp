@@ -98,15 +98,5 @@ private slots:
     }
 };
 
-int main(int argc, char* argv[])
-{
-    XServer server;
-    if (!server.start()) {
-        fprintf(stderr, "Xvfb could not be started\n");
-        return 1;
-    }
-    QApplication app(argc, argv);
-    tst_SettingsClipboard test;
-    return QTest::qExec(&test, argc, argv);
-}
+DOVREL_X11_TEST_MAIN(QApplication, tst_SettingsClipboard)
 #include "tst_SettingsClipboard.moc"

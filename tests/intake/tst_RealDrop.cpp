@@ -186,5 +186,5 @@ private slots:
     }
 };
 
-DOVREL_X11_TEST_MAIN(TestRealDrop)
+DOVREL_X11_TEST_MAIN(QGuiApplication, TestRealDrop)
 #include "tst_RealDrop.moc"

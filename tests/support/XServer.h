@@ -1,8 +1,10 @@
 #pragma once
 
 #include "ChildProcess.h"
+#include "WindowManager.h"
 
 #include <QString>
+#include <QTest>
 
 #include <cstdio>
 
@@ -23,16 +25,30 @@ private:
     QString name;
 };
 
-// main() of a test that runs its QGuiApplication on its own X server.
-#define DOVREL_X11_TEST_MAIN(TestObject)                                  \
-    int main(int argc, char* argv[])                                      \
-    {                                                                     \
-        XServer server;                                                   \
-        if (!server.start()) {                                            \
-            fprintf(stderr, "Xvfb could not be started\n");               \
-            return 1;                                                     \
-        }                                                                 \
-        QGuiApplication app(argc, argv);                                  \
-        TestObject test;                                                  \
-        return QTest::qExec(&test, argc, argv);                           \
+// What main() of a test that needs a desktop does: its own X server, openbox too where focus
+// or frames matter, then the application and the test object.
+enum class Desk { Bare, WithWindowManager };
+
+template <typename Application, typename TestObject>
+int runOnOwnDisplay(int argc, char* argv[], Desk desk = Desk::Bare)
+{
+    XServer server;
+    if (!server.start()) {
+        std::fprintf(stderr, "Xvfb could not be started\n");
+        return 1;
+    }
+    WindowManager windowManager;
+    if (desk == Desk::WithWindowManager && !windowManager.start()) {
+        std::fprintf(stderr, "openbox could not be started\n");
+        return 1;
+    }
+    Application app(argc, argv);
+    TestObject test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#define DOVREL_X11_TEST_MAIN(Application, TestObject, ...)                          \
+    int main(int argc, char* argv[])                                                \
+    {                                                                               \
+        return runOnOwnDisplay<Application, TestObject>(argc, argv, ##__VA_ARGS__); \
     }

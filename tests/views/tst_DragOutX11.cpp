@@ -182,16 +182,6 @@ void TestDragOutX11::theDragAllBarLeavesOutAMissingFile()
     QCOMPARE(fixture->store.shelf().items.size(), 3);
 }
 
-int main(int argc, char* argv[])
-{
-    XServer server;
-    if (!server.start()) {
-        fprintf(stderr, "Xvfb could not be started\n");
-        return 1;
-    }
-    QApplication app(argc, argv);
-    TestDragOutX11 test;
-    return QTest::qExec(&test, argc, argv);
-}
+DOVREL_X11_TEST_MAIN(QApplication, TestDragOutX11)
 
 #include "tst_DragOutX11.moc"

@@ -237,5 +237,5 @@ private slots:
     }
 };
 
-DOVREL_X11_TEST_MAIN(TestClipboardWatcher)
+DOVREL_X11_TEST_MAIN(QGuiApplication, TestClipboardWatcher)
 #include "tst_ClipboardWatcher.moc"

@@ -1,7 +1,6 @@
 #include "DragPasteboard.h"
 #include "DragWindow.h"
 #include "Peer.h"
-#include "WindowManager.h"
 #include "XServer.h"
 
 #include <QFile>
@@ -142,21 +141,6 @@ void TestDragPasteboard::ownDragIsNotWatched()
     QCOMPARE(released.size(), 1);
 }
 
-int main(int argc, char* argv[])
-{
-    XServer server;
-    if (!server.start()) {
-        fprintf(stderr, "Xvfb could not be started\n");
-        return 1;
-    }
-    WindowManager windowManager;
-    if (!windowManager.start()) {
-        fprintf(stderr, "openbox could not be started\n");
-        return 1;
-    }
-    QGuiApplication app(argc, argv);
-    TestDragPasteboard test;
-    return QTest::qExec(&test, argc, argv);
-}
+DOVREL_X11_TEST_MAIN(QGuiApplication, TestDragPasteboard, Desk::WithWindowManager)
 
 #include "tst_DragPasteboard.moc"

@@ -106,5 +106,5 @@ void TestHotKeys::combinationHeldElsewhere()
     QVERIFY(holder.waitFor("pressed"));
 }
 
-DOVREL_X11_TEST_MAIN(TestHotKeys)
+DOVREL_X11_TEST_MAIN(QGuiApplication, TestHotKeys)
 #include "tst_HotKeys.moc"

@@ -135,5 +135,5 @@ void TestPanelWindowHints::takeFocus()
     QCOMPARE(focus, Window(window.winId()));
 }
 
-DOVREL_X11_TEST_MAIN(TestPanelWindowHints)
+DOVREL_X11_TEST_MAIN(QGuiApplication, TestPanelWindowHints)
 #include "tst_PanelWindowHints.moc"
