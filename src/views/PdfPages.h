@@ -24,6 +24,8 @@ public:
     QSize size(int index) const;
     // Page `index` drawn `width` pixels wide; a null picture when it cannot be drawn.
     QImage page(int index, int width) const;
+    // Page `index` drawn with its longer side `pixels` long; a null picture as above.
+    QImage pageWithin(int index, int pixels) const;
 
 private:
     explicit PdfPages(std::unique_ptr<Poppler::Document> document);

@@ -2,6 +2,7 @@
 
 #include "Actions.h"
 #include "PathText.h"
+#include "PdfPages.h"
 #include "Thumb.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,6 @@
 #include <QStandardPaths>
 #include <QThread>
 
-#include <poppler-qt6.h>
 
 #include <cmath>
 #include <cstring>
@@ -33,8 +33,6 @@ bool keptInUri(char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
         || (c != 0 && std::strchr("!$&'()*+,-./:=@_~", c));
 }
-
-void ignorePopplerMessage(const QString&, const QVariant&) { }
 
 bool isPdf(const QString& path)
 {
@@ -180,26 +178,8 @@ QByteArray ThumbCache::thumbnailUri(const QString& path)
 
 std::optional<QImage> ThumbCache::firstPage(const QString& path, int pixels)
 {
-    // Damaged documents are common; what Poppler thinks of them is not for the terminal.
-    static const bool quiet = [] {
-        Poppler::setDebugErrorFunction(ignorePopplerMessage, QVariant());
-        return true;
-    }();
-    Q_UNUSED(quiet);
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
-    if (!document || document->isLocked() || document->numPages() < 1)
-        return std::nullopt;
-    const std::unique_ptr<Poppler::Page> page = document->page(0);
-    if (!page)
-        return std::nullopt;
-    const QSizeF points = page->pageSizeF();
-    const double longer = std::max(points.width(), points.height());
-    if (longer <= 0)
-        return std::nullopt;
-    document->setRenderHint(Poppler::Document::Antialiasing);
-    document->setRenderHint(Poppler::Document::TextAntialiasing);
-    const double dpi = 72.0 * pixels / longer;
-    QImage image = page->renderToImage(dpi, dpi);
+    const std::optional<PdfPages> pages = PdfPages::open(path);
+    QImage image = pages ? pages->pageWithin(0, pixels) : QImage();
     if (image.isNull())
         return std::nullopt;
     return image;
