@@ -2,9 +2,9 @@
 
 #include "DragMonitor.h"
 #include "PanelControl.h"
+#include "Preferences.h"
 #include "Store.h"
 
-#include "Preferences.h"
 #include <QTimer>
 
 DragWatcher::DragWatcher(Store& store, DragMonitor& drags, PanelControl& panel, Schedule schedule, QObject* parent)

@@ -2,10 +2,10 @@
 
 #include "Actions.h"
 #include "Intake.h"
-
-#include <QCoreApplication>
 #include "Store.h"
 #include "StoreActions.h"
+
+#include <QCoreApplication>
 
 namespace {
 constexpr double quality = 0.85;

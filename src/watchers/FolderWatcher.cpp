@@ -2,9 +2,9 @@
 
 #include "Bookmarks.h"
 #include "Intake.h"
+#include "Preferences.h"
 
 #include <QDir>
-#include "Preferences.h"
 #include <QTimer>
 
 #include <algorithm>
