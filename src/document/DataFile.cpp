@@ -175,13 +175,12 @@ private:
 };
 
 // The file's uppercase form. QUuid writes lowercase hexadecimal digits and hyphens only,
-// so raising "a" to "f" in place serves and is much faster than a general uppercasing.
+// so lowering "a" to "f" by 32 in place serves; without a branch, as the digits are random.
 QByteArray uuidBytes(const QUuid& id)
 {
     QByteArray text = id.toByteArray(QUuid::WithoutBraces);
     for (char& c : text)
-        if (c >= 'a')
-            c = char(c - 'a' + 'A');
+        c = char(c - (int(c >= 'a') << 5));
     return text;
 }
 

@@ -4,8 +4,9 @@
 #include <QList>
 #include <QString>
 
-// File operations for the items and data folders that never follow a symbolic link, never leave
-// the device they start on, and never touch anything above the folder they are given.
+// File operations for the items and data folders that never follow a symbolic link,
+// never leave the device they start on, and never touch anything above the folder they
+// are given.
 class FileTree {
 public:
     // Copies the file, folder or symbolic link (as a link) at `source` to `target`, which
