@@ -1,5 +1,6 @@
 #include "PanelRoot.h"
 
+#include "DialogPlacement.h"
 #include "PanelWindowHints.h"
 
 #include <QApplication>
@@ -41,8 +42,10 @@ PanelRoot::PanelRoot(bool translucent)
     // and hovering on its empty parts, its own margin along the edges among them, come here.
     setMouseTracking(true);
     body->setContentsMargins(0, 0, 0, 0);
-    // Clicks on text fields anywhere in the content, whenever it was made.
+    // Clicks on text fields anywhere in the content, whenever it was made, and the window
+    // coming on screen.
     qApp->installEventFilter(this);
+    new DialogPlacement(*this);
 }
 
 void PanelRoot::setContent(QWidget* content)
@@ -169,10 +172,32 @@ void PanelRoot::showEdgeCursor(QPoint point)
     }
 }
 
+// Qt asks the server where the window is whenever it hears that the window was configured.
+// Asked after the window manager took the window into its frame and before it moved the
+// frame into place, the server answers with the frame's starting corner, and nothing
+// corrects that while the panel stays put: menus and dialogs opened from the panel would
+// go by that corner. Once the window is on screen, the window manager has placed it.
+void PanelRoot::takeServerPosition()
+{
+    const std::optional<QPoint> onServer = PanelWindowHints::position(winId());
+    if (onServer && *onServer != geometry().topLeft())
+        move(*onServer - geometry().topLeft() + pos());
+}
+
+void PanelRoot::exposureChanged()
+{
+    const bool exposed = windowHandle()->isExposed();
+    if (exposed && !onScreen)
+        takeServerPosition();
+    onScreen = exposed;
+}
+
 // The panel is never focused by the window manager, so a click that starts typing takes
 // the keyboard itself.
 bool PanelRoot::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Expose && watched == windowHandle())
+        exposureChanged();
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         if (widget->window() == this && !isActiveWindow() && editsText(widget, this))

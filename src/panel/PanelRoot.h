@@ -55,9 +55,13 @@ private:
     bool startSystemDrag(Qt::Edges edges);
     void dragTo(QPoint pointer);
     void showEdgeCursor(QPoint point);
+    void takeServerPosition();
+    void exposureChanged();
 
     bool translucent;
     QVBoxLayout* body;
     QWidget* hosted = nullptr;
     std::optional<Drag> drag;
+    // The window was exposed when last heard of.
+    bool onScreen = false;
 };

@@ -45,8 +45,10 @@ QLabel* caption(const QString& text, QWidget* parent)
 }
 }
 
+// A dialog of the window it is opened from, so the window manager keeps it above that
+// window: the panel stays above all others and would hide the part of the preview it covers.
 Preview::Preview(Store& store, QWidget* parent)
-    : QWidget(parent, Qt::Window)
+    : QWidget(parent, Qt::Dialog | Qt::WindowMaximizeButtonHint)
     , store(store)
     , generation(std::make_shared<std::atomic<int>>(0))
     , name(new QLabel(this))

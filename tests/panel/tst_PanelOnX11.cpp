@@ -2,6 +2,7 @@
 // side and another program whose window has the keyboard focus.
 #include "PanelRoot.h"
 #include "Peer.h"
+#include "ServerWindows.h"
 #include "ShelfPanel.h"
 #include "SideBySide.h"
 #include "Store.h"
@@ -11,8 +12,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -22,14 +21,6 @@
 namespace {
 SideBySide* monitors = nullptr;
 
-QString output(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(10000);
-    return QString::fromLocal8Bit(process.readAllStandardOutput());
-}
-
 QString windowId(quintptr window)
 {
     return QString::number(window);
@@ -37,39 +28,7 @@ QString windowId(quintptr window)
 
 quintptr focusedWindow()
 {
-    return output(QStringLiteral("xdotool"), { QStringLiteral("getwindowfocus") }).trimmed().toULongLong();
-}
-
-// The managed windows from the bottom of the stack to the top.
-QList<quintptr> stacking()
-{
-    const QString line = output(QStringLiteral("xprop"), { QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING") });
-    QList<quintptr> windows;
-    for (const QRegularExpressionMatch& match : QRegularExpression(QStringLiteral("0x[0-9a-f]+")).globalMatch(line))
-        windows.append(match.captured().toULongLong(nullptr, 16));
-    return windows;
-}
-
-QString windowProperty(quintptr window, const QString& name)
-{
-    return output(QStringLiteral("xprop"), { QStringLiteral("-id"), windowId(window), name }).trimmed();
-}
-
-// Where the window is on the screen and whether it can be seen, as the server has it.
-struct Placed {
-    QRect frame;
-    bool viewable = false;
-};
-
-Placed placed(quintptr window)
-{
-    const QString info = output(QStringLiteral("xwininfo"), { QStringLiteral("-id"), windowId(window) });
-    const auto number = [&](const QString& label) {
-        return QRegularExpression(label + QStringLiteral(":\\s+(-?\\d+)")).match(info).captured(1).toInt();
-    };
-    return { QRect(number(QStringLiteral("Absolute upper-left X")), number(QStringLiteral("Absolute upper-left Y")),
-                 number(QStringLiteral("Width")), number(QStringLiteral("Height"))),
-        info.contains(QStringLiteral("IsViewable")) };
+    return ServerWindows::output(QStringLiteral("xdotool"), { QStringLiteral("getwindowfocus") }).trimmed().toULongLong();
 }
 
 bool pointerTo(QPoint point)
@@ -82,7 +41,7 @@ bool pointerTo(QPoint point)
 // pointer is nudged until the window is where it should be.
 bool windowFollows(quintptr window, QPoint pointer, const QRect& expected)
 {
-    return QTest::qWaitFor([&] { return pointerTo(pointer + QPoint(1, 0)) && pointerTo(pointer) && placed(window).frame == expected; }, 5000);
+    return QTest::qWaitFor([&] { return pointerTo(pointer + QPoint(1, 0)) && pointerTo(pointer) && ServerWindows::placed(window).frame == expected; }, 5000);
 }
 
 // Counts the pointer's presses and moves that reach the program.
@@ -174,7 +133,7 @@ void TestPanelOnX11::cleanup()
 bool TestPanelOnX11::showPanel(bool automatic)
 {
     panel->show(automatic);
-    return QTest::qWaitFor([&] { return placed(panelWindow()).viewable; }, 5000);
+    return QTest::qWaitFor([&] { return ServerWindows::placed(panelWindow()).viewable; }, 5000);
 }
 
 void TestPanelOnX11::aboveWithoutTakingFocus()
@@ -182,14 +141,14 @@ void TestPanelOnX11::aboveWithoutTakingFocus()
     QVERIFY(showPanel(true));
     QVERIFY(panel->autoShown());
     QCOMPARE(focusedWindow(), otherWindow);
-    QVERIFY(stacking().indexOf(panelWindow()) > stacking().indexOf(otherWindow));
+    QVERIFY(ServerWindows::stacking().indexOf(panelWindow()) > ServerWindows::stacking().indexOf(otherWindow));
 
     // Raised and focused again, the other window still stays below.
     QVERIFY(xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowId(otherWindow) }));
     QVERIFY(xdotool({ QStringLiteral("windowraise"), windowId(otherWindow) }));
     QTRY_COMPARE(focusedWindow(), otherWindow);
-    QVERIFY(stacking().indexOf(panelWindow()) > stacking().indexOf(otherWindow));
-    QVERIFY(stacking().indexOf(otherWindow) >= 0);
+    QVERIFY(ServerWindows::stacking().indexOf(panelWindow()) > ServerWindows::stacking().indexOf(otherWindow));
+    QVERIFY(ServerWindows::stacking().indexOf(otherWindow) >= 0);
 }
 
 void TestPanelOnX11::onEveryDesktop()
@@ -199,19 +158,19 @@ void TestPanelOnX11::onEveryDesktop()
     // drops the sticky state the panel asked for (tst_PanelWindowHints sees it asked).
     for (int showing = 0; showing < 2; ++showing) {
         QVERIFY(showPanel(false));
-        QVERIFY(windowProperty(panelWindow(), QStringLiteral("_NET_WM_STATE")).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
-        QCOMPARE(windowProperty(panelWindow(), QStringLiteral("_NET_WM_DESKTOP")), QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295"));
+        QVERIFY(ServerWindows::property(panelWindow(), QStringLiteral("_NET_WM_STATE")).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+        QCOMPARE(ServerWindows::property(panelWindow(), QStringLiteral("_NET_WM_DESKTOP")), QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295"));
         panel->hide();
-        QTRY_VERIFY(!placed(panelWindow()).viewable);
+        QTRY_VERIFY(!ServerWindows::placed(panelWindow()).viewable);
     }
 
     QVERIFY(showPanel(false));
     QVERIFY(xdotool({ QStringLiteral("set_desktop"), QStringLiteral("2") }));
-    QTRY_VERIFY(!placed(otherWindow).viewable);
-    QVERIFY(placed(panelWindow()).viewable);
+    QTRY_VERIFY(!ServerWindows::placed(otherWindow).viewable);
+    QVERIFY(ServerWindows::placed(panelWindow()).viewable);
     QVERIFY(xdotool({ QStringLiteral("set_desktop"), QStringLiteral("0") }));
-    QTRY_VERIFY(placed(otherWindow).viewable);
-    QVERIFY(placed(panelWindow()).viewable);
+    QTRY_VERIFY(ServerWindows::placed(otherWindow).viewable);
+    QVERIFY(ServerWindows::placed(panelWindow()).viewable);
 }
 
 void TestPanelOnX11::atRightEdgeOfMonitorUnderPointer_data()
@@ -230,7 +189,7 @@ void TestPanelOnX11::atRightEdgeOfMonitorUnderPointer()
     const QSize size = PanelRoot::firstSize;
     const QRect expected(monitor.right() + 1 - 12 - size.width(), monitor.y() + (monitor.height() - size.height()) / 2,
         size.width(), size.height());
-    QTRY_COMPARE(placed(panelWindow()).frame, expected);
+    QTRY_COMPARE(ServerWindows::placed(panelWindow()).frame, expected);
 }
 
 void TestPanelOnX11::focusOnlyForTextField()
@@ -250,7 +209,7 @@ void TestPanelOnX11::neverSmallerThanMinimum()
 {
     QVERIFY(showPanel(false));
     QVERIFY(xdotool({ QStringLiteral("windowsize"), windowId(panelWindow()), QStringLiteral("150"), QStringLiteral("600") }));
-    QTRY_COMPARE(placed(panelWindow()).frame.size(), QSize(200, 600));
+    QTRY_COMPARE(ServerWindows::placed(panelWindow()).frame.size(), QSize(200, 600));
     QTRY_COMPARE(panel->window()->size(), QSize(200, 600));
 }
 
@@ -263,10 +222,10 @@ void TestPanelOnX11::hideAndShowKeepSizeAndContent()
     QTRY_COMPARE(panel->window()->size(), QSize(300, 420));
 
     panel->hide();
-    QTRY_VERIFY(!placed(panelWindow()).viewable);
+    QTRY_VERIFY(!ServerWindows::placed(panelWindow()).viewable);
     QVERIFY(showPanel(false));
     const QRect monitor = monitors->right();
-    QTRY_COMPARE(placed(panelWindow()).frame, QRect(monitor.right() + 1 - 12 - 300, (monitor.height() - 420) / 2, 300, 420));
+    QTRY_COMPARE(ServerWindows::placed(panelWindow()).frame, QRect(monitor.right() + 1 - 12 - 300, (monitor.height() - 420) / 2, 300, 420));
     QCOMPARE(field, shownField);
     QCOMPARE(field->text(), QStringLiteral("half a search"));
 }
@@ -293,7 +252,7 @@ bool TestPanelOnX11::pressAndMove(QPoint start, QPoint step, int steps)
 void TestPanelOnX11::movedByDraggingEmptyPart()
 {
     QVERIFY(showPanel(false));
-    const QRect before = placed(panelWindow()).frame;
+    const QRect before = ServerWindows::placed(panelWindow()).frame;
     const QPoint start = label->mapToGlobal(label->rect().center());
     QVERIFY(pressAndMove(start, QPoint(-50, -20), 4));
     QVERIFY(windowFollows(panelWindow(), start + QPoint(-200, -80), before.translated(-150, -60)));
@@ -304,13 +263,13 @@ void TestPanelOnX11::movedByDraggingEmptyPart()
     QVERIFY(clickAt(start));
     QVERIFY(pointerTo(start + QPoint(30, 30)));
     QTest::qWait(200);
-    QCOMPARE(placed(panelWindow()).frame, before.translated(-150, -60));
+    QCOMPARE(ServerWindows::placed(panelWindow()).frame, before.translated(-150, -60));
 }
 
 void TestPanelOnX11::resizedFromEdge()
 {
     QVERIFY(showPanel(false));
-    const QRect before = placed(panelWindow()).frame;
+    const QRect before = ServerWindows::placed(panelWindow()).frame;
     const QPoint start(before.left() + 2, before.center().y());
     QVERIFY(pressAndMove(start, QPoint(-30, 0), 4));
     QVERIFY(windowFollows(panelWindow(), start + QPoint(-120, 0), before.adjusted(-90, 0, 0, 0)));

@@ -61,6 +61,18 @@ bool PanelWindowHints::takeFocus(quintptr window)
     return true;
 }
 
+std::optional<QPoint> PanelWindowHints::position(quintptr window)
+{
+    Display* display = qtDisplay();
+    if (!display)
+        return std::nullopt;
+    int x = 0, y = 0;
+    Window child = None;
+    if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        return std::nullopt;
+    return QPoint(x, y);
+}
+
 bool PanelWindowHints::compositing()
 {
     Display* display = qtDisplay();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPoint>
 #include <QtGlobal>
+
+#include <optional>
 
 // What the floating panel asks of the X server and the window manager. The requests go out
 // on Qt's own connection, so they reach the server before Qt maps the window. Where Qt does
@@ -14,6 +17,9 @@ public:
     // Gives `window` the keyboard focus, for a window the window manager never focuses
     // itself; false where that cannot be asked.
     static bool takeFocus(quintptr window);
+    // Where the top-left corner of `window` is on the screen as the server has it now;
+    // absent where that cannot be asked.
+    static std::optional<QPoint> position(quintptr window);
     // A compositing manager draws transparency: it owns _NET_WM_CM_S<n> of the screen.
     static bool compositing();
 };
