@@ -107,7 +107,7 @@ private slots:
         QVERIFY(startDrag());
         QTRY_VERIFY_WITH_TIMEOUT(panelShown(), waitMilliseconds);
         QCOMPARE(Desktop::focusedWindow(), focus);
-        const QRect panel = Desktop::geometry(*RunningDovrel::panel());
+        const QRect panel = Desktop::placed(*RunningDovrel::panel()).frame;
         QCOMPARE(panel.x() + panel.width(), panelRight);
 
         // The panel takes the drag once the pointer has moved over it.

@@ -2,19 +2,18 @@
 // manager (openbox) and two monitors side by side, the panel at the right edge of the right
 // one: each stays inside that monitor, beside the panel where there is room and above it
 // where there is not.
+#include "Desktop.h"
 #include "DialogPlacement.h"
 #include "Intake.h"
 #include "PanelRoot.h"
 #include "Peer.h"
 #include "Preview.h"
-#include "ServerWindows.h"
 #include "ShelfConversations.h"
 #include "ShelfDialogs.h"
 #include "ShelfPanel.h"
 #include "ShelfView.h"
 #include "SideBySide.h"
 #include "Store.h"
-#include "WindowManager.h"
 #include "XServer.h"
 
 #include <QAbstractNativeEventFilter>
@@ -34,14 +33,8 @@
 #include <memory>
 
 namespace {
-SideBySide* monitors = nullptr;
 
 enum class Kind { Note, RenameFile, EditText, RenameShelf, Preview, MessageBox };
-
-bool pointerTo(QPoint point)
-{
-    return xdotool({ QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()) });
-}
 
 // Has the program take the next configuration of the panel's window it hears of as in the
 // screen's corner: what the server answers when the program asks where the window is
@@ -81,6 +74,12 @@ Q_DECLARE_METATYPE(Kind)
 class TestPanelDialogs : public QObject {
     Q_OBJECT
 
+public:
+    explicit TestPanelDialogs(const SideBySide& monitors)
+        : monitors(monitors)
+    {
+    }
+
 private slots:
     void initTestCase();
     void init();
@@ -90,6 +89,7 @@ private slots:
     void placeTakenFromServer();
 
 private:
+    const SideBySide& monitors;
     bool showPanel();
     QWidget* open(Kind kind);
     quintptr panelWindow() const { return panel->window()->winId(); }
@@ -127,7 +127,7 @@ void TestPanelDialogs::init()
         conversations = new ShelfConversations(*view, shelfStore);
         return view;
     });
-    QVERIFY(pointerTo(monitors->right().center()));
+    QVERIFY(pointerTo(monitors.right().center()));
 }
 
 void TestPanelDialogs::cleanup()
@@ -138,7 +138,7 @@ void TestPanelDialogs::cleanup()
 bool TestPanelDialogs::showPanel()
 {
     panel->show(false);
-    return QTest::qWaitFor([&] { return ServerWindows::placed(panelWindow()).viewable; }, 5000);
+    return QTest::qWaitFor([&] { return Desktop::placed(panelWindow()).viewable; }, 5000);
 }
 
 QWidget* TestPanelDialogs::open(Kind kind)
@@ -190,17 +190,17 @@ void TestPanelDialogs::insidePanelMonitor()
 {
     QFETCH(Kind, kind);
     QVERIFY(showPanel());
-    const QRect panelFrame = ServerWindows::placed(panelWindow()).frame;
-    const QRect monitor = monitors->right();
+    const QRect panelFrame = Desktop::placed(panelWindow()).frame;
+    const QRect monitor = monitors.right();
     QVERIFY(monitor.contains(panelFrame));
     // Where the pointer is plays no part.
-    QVERIFY(pointerTo(monitors->left().center()));
+    QVERIFY(pointerTo(monitors.left().center()));
 
     QWidget* opened = open(kind);
     QVERIFY(opened);
     const quintptr window = opened->winId();
     std::optional<QRect> frame;
-    QTRY_VERIFY((frame = ServerWindows::framed(window)) && ServerWindows::placed(window).viewable);
+    QTRY_VERIFY((frame = Desktop::framed(window)) && Desktop::placed(window).viewable);
 
     QVERIFY2(monitor.contains(*frame), qPrintable(QStringLiteral("frame %1,%2 %3x%4")
         .arg(frame->x()).arg(frame->y()).arg(frame->width()).arg(frame->height())));
@@ -208,11 +208,11 @@ void TestPanelDialogs::insidePanelMonitor()
     if (roomBeside)
         QVERIFY(!frame->intersects(panelFrame));
     else
-        QVERIFY(ServerWindows::stacking().indexOf(window) > ServerWindows::stacking().indexOf(panelWindow()));
+        QVERIFY(Desktop::stacking().indexOf(window) > Desktop::stacking().indexOf(panelWindow()));
     QVERIFY(frame->top() <= panelFrame.bottom() && frame->bottom() >= panelFrame.top());
 
     opened->close();
-    QTRY_VERIFY(!ServerWindows::placed(window).viewable);
+    QTRY_VERIFY(!Desktop::placed(window).viewable);
 }
 
 // A panel the user moved goes back to the edge when it is shown again: the program asks the
@@ -226,9 +226,9 @@ void TestPanelDialogs::placeTakenFromServer()
     // earlier showing is taken for the last one.
     QWindow* window = panel->window()->windowHandle();
     QTRY_VERIFY(window->isExposed());
-    const QRect atEdge = ServerWindows::placed(panelWindow()).frame;
+    const QRect atEdge = Desktop::placed(panelWindow()).frame;
     panel->window()->move(atEdge.topLeft() - QPoint(200, 150));
-    QTRY_COMPARE(ServerWindows::placed(panelWindow()).frame, atEdge.translated(-200, -150));
+    QTRY_COMPARE(Desktop::placed(panelWindow()).frame, atEdge.translated(-200, -150));
     panel->hide();
     QTRY_VERIFY(!window->isExposed());
 
@@ -237,7 +237,7 @@ void TestPanelDialogs::placeTakenFromServer()
     QTRY_VERIFY(corner.told);
     // Exposed only after the answer was taken.
     QTRY_VERIFY(window->isExposed());
-    const QRect panelFrame = ServerWindows::placed(panelWindow()).frame;
+    const QRect panelFrame = Desktop::placed(panelWindow()).frame;
     QCOMPARE(panelFrame, atEdge);
     QCOMPARE(panel->window()->geometry(), panelFrame);
 
@@ -251,7 +251,7 @@ void TestPanelDialogs::placeTakenFromServer()
     QTimer watch;
     connect(&watch, &QTimer::timeout, this, [&] {
         QWidget* menu = QApplication::activePopupWidget();
-        const ServerWindows::Placed shown = menu ? ServerWindows::placed(menu->winId()) : ServerWindows::Placed {};
+        const Desktop::Placed shown = menu ? Desktop::placed(menu->winId()) : Desktop::Placed {};
         if (!shown.viewable)
             return;
         menuFrame = shown.frame;
@@ -261,30 +261,9 @@ void TestPanelDialogs::placeTakenFromServer()
     QVERIFY(xdotool({ QStringLiteral("click"), QStringLiteral("1") }));
     QTRY_VERIFY(!menuFrame.isNull());
     QVERIFY(QRect(buttonCorner - QPoint(4, 4), QSize(9, 9)).contains(menuFrame.topLeft()));
-    QVERIFY(monitors->right().contains(menuFrame));
+    QVERIFY(monitors.right().contains(menuFrame));
 }
 
-int main(int argc, char* argv[])
-{
-    XServer server;
-    if (!server.start()) {
-        fprintf(stderr, "Xvfb could not be started\n");
-        return 1;
-    }
-    SideBySide sideBySide;
-    if (!sideBySide.start()) {
-        fprintf(stderr, "the two monitors could not be set up\n");
-        return 1;
-    }
-    monitors = &sideBySide;
-    WindowManager windowManager;
-    if (!windowManager.start()) {
-        fprintf(stderr, "openbox could not be started\n");
-        return 1;
-    }
-    QApplication app(argc, argv);
-    TestPanelDialogs test;
-    return QTest::qExec(&test, argc, argv);
-}
+DOVREL_X11_TEST_MAIN(QApplication, TestPanelDialogs, Desk::WithWindowManager, SideBySide)
 
 #include "tst_PanelDialogs.moc"

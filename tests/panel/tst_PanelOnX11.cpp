@@ -1,12 +1,11 @@
 // The panel on a private X server with a window manager (openbox), two monitors side by
 // side and another program whose window has the keyboard focus.
+#include "Desktop.h"
 #include "PanelRoot.h"
 #include "Peer.h"
-#include "ServerWindows.h"
 #include "ShelfPanel.h"
 #include "SideBySide.h"
 #include "Store.h"
-#include "WindowManager.h"
 #include "XServer.h"
 
 #include <QApplication>
@@ -19,21 +18,10 @@
 #include <memory>
 
 namespace {
-SideBySide* monitors = nullptr;
 
 QString windowId(quintptr window)
 {
     return QString::number(window);
-}
-
-quintptr focusedWindow()
-{
-    return ServerWindows::output(QStringLiteral("xdotool"), { QStringLiteral("getwindowfocus") }).trimmed().toULongLong();
-}
-
-bool pointerTo(QPoint point)
-{
-    return xdotool({ QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()) });
 }
 
 // The window manager takes the pointer over a moment after it was asked, and only moves
@@ -41,7 +29,7 @@ bool pointerTo(QPoint point)
 // pointer is nudged until the window is where it should be.
 bool windowFollows(quintptr window, QPoint pointer, const QRect& expected)
 {
-    return QTest::qWaitFor([&] { return pointerTo(pointer + QPoint(1, 0)) && pointerTo(pointer) && ServerWindows::placed(window).frame == expected; }, 5000);
+    return QTest::qWaitFor([&] { return pointerTo(pointer + QPoint(1, 0)) && pointerTo(pointer) && Desktop::placed(window).frame == expected; }, 5000);
 }
 
 // Counts the pointer's presses and moves that reach the program.
@@ -65,6 +53,12 @@ bool clickAt(QPoint point)
 class TestPanelOnX11 : public QObject {
     Q_OBJECT
 
+public:
+    explicit TestPanelOnX11(const SideBySide& monitors)
+        : monitors(monitors)
+    {
+    }
+
 private slots:
     void initTestCase();
     void init();
@@ -80,6 +74,7 @@ private slots:
     void resizedFromEdge();
 
 private:
+    const SideBySide& monitors;
     // Shows the panel and waits until the server shows it.
     bool showPanel(bool automatic);
     bool pressAndMove(QPoint start, QPoint step, int steps);
@@ -100,8 +95,8 @@ void TestPanelOnX11::initTestCase()
     other = std::make_unique<Peer>(QStringList { QStringLiteral("still") });
     QVERIFY(other->waitFor("ready"));
     // The window manager gives a new window the focus.
-    QTRY_VERIFY(focusedWindow() > 1);
-    otherWindow = focusedWindow();
+    QTRY_VERIFY(Desktop::focusedWindow() > 1);
+    otherWindow = Desktop::focusedWindow();
     store = std::make_unique<Store>(dir.filePath(QStringLiteral("Dovrel.json")), dir.filePath(QStringLiteral("items")));
 }
 
@@ -121,8 +116,8 @@ void TestPanelOnX11::init()
         return content;
     });
     QVERIFY(xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowId(otherWindow) }));
-    QTRY_COMPARE(focusedWindow(), otherWindow);
-    QVERIFY(pointerTo(monitors->right().center()));
+    QTRY_COMPARE(Desktop::focusedWindow(), otherWindow);
+    QVERIFY(pointerTo(monitors.right().center()));
 }
 
 void TestPanelOnX11::cleanup()
@@ -133,22 +128,22 @@ void TestPanelOnX11::cleanup()
 bool TestPanelOnX11::showPanel(bool automatic)
 {
     panel->show(automatic);
-    return QTest::qWaitFor([&] { return ServerWindows::placed(panelWindow()).viewable; }, 5000);
+    return QTest::qWaitFor([&] { return Desktop::placed(panelWindow()).viewable; }, 5000);
 }
 
 void TestPanelOnX11::aboveWithoutTakingFocus()
 {
     QVERIFY(showPanel(true));
     QVERIFY(panel->autoShown());
-    QCOMPARE(focusedWindow(), otherWindow);
-    QVERIFY(ServerWindows::stacking().indexOf(panelWindow()) > ServerWindows::stacking().indexOf(otherWindow));
+    QCOMPARE(Desktop::focusedWindow(), otherWindow);
+    QVERIFY(Desktop::stacking().indexOf(panelWindow()) > Desktop::stacking().indexOf(otherWindow));
 
     // Raised and focused again, the other window still stays below.
     QVERIFY(xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowId(otherWindow) }));
     QVERIFY(xdotool({ QStringLiteral("windowraise"), windowId(otherWindow) }));
-    QTRY_COMPARE(focusedWindow(), otherWindow);
-    QVERIFY(ServerWindows::stacking().indexOf(panelWindow()) > ServerWindows::stacking().indexOf(otherWindow));
-    QVERIFY(ServerWindows::stacking().indexOf(otherWindow) >= 0);
+    QTRY_COMPARE(Desktop::focusedWindow(), otherWindow);
+    QVERIFY(Desktop::stacking().indexOf(panelWindow()) > Desktop::stacking().indexOf(otherWindow));
+    QVERIFY(Desktop::stacking().indexOf(otherWindow) >= 0);
 }
 
 void TestPanelOnX11::onEveryDesktop()
@@ -158,19 +153,19 @@ void TestPanelOnX11::onEveryDesktop()
     // drops the sticky state the panel asked for (tst_PanelWindowHints sees it asked).
     for (int showing = 0; showing < 2; ++showing) {
         QVERIFY(showPanel(false));
-        QVERIFY(ServerWindows::property(panelWindow(), QStringLiteral("_NET_WM_STATE")).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
-        QCOMPARE(ServerWindows::property(panelWindow(), QStringLiteral("_NET_WM_DESKTOP")), QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295"));
+        QVERIFY(Desktop::property(panelWindow(), QStringLiteral("_NET_WM_STATE")).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
+        QCOMPARE(Desktop::property(panelWindow(), QStringLiteral("_NET_WM_DESKTOP")), QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295"));
         panel->hide();
-        QTRY_VERIFY(!ServerWindows::placed(panelWindow()).viewable);
+        QTRY_VERIFY(!Desktop::placed(panelWindow()).viewable);
     }
 
     QVERIFY(showPanel(false));
     QVERIFY(xdotool({ QStringLiteral("set_desktop"), QStringLiteral("2") }));
-    QTRY_VERIFY(!ServerWindows::placed(otherWindow).viewable);
-    QVERIFY(ServerWindows::placed(panelWindow()).viewable);
+    QTRY_VERIFY(!Desktop::placed(otherWindow).viewable);
+    QVERIFY(Desktop::placed(panelWindow()).viewable);
     QVERIFY(xdotool({ QStringLiteral("set_desktop"), QStringLiteral("0") }));
-    QTRY_VERIFY(ServerWindows::placed(otherWindow).viewable);
-    QVERIFY(ServerWindows::placed(panelWindow()).viewable);
+    QTRY_VERIFY(Desktop::placed(otherWindow).viewable);
+    QVERIFY(Desktop::placed(panelWindow()).viewable);
 }
 
 void TestPanelOnX11::atRightEdgeOfMonitorUnderPointer_data()
@@ -183,13 +178,13 @@ void TestPanelOnX11::atRightEdgeOfMonitorUnderPointer_data()
 void TestPanelOnX11::atRightEdgeOfMonitorUnderPointer()
 {
     QFETCH(bool, onRight);
-    const QRect monitor = onRight ? monitors->right() : monitors->left();
+    const QRect monitor = onRight ? monitors.right() : monitors.left();
     QVERIFY(pointerTo(monitor.center() + QPoint(-200, 150)));
     QVERIFY(showPanel(true));
     const QSize size = PanelRoot::firstSize;
     const QRect expected(monitor.right() + 1 - 12 - size.width(), monitor.y() + (monitor.height() - size.height()) / 2,
         size.width(), size.height());
-    QTRY_COMPARE(ServerWindows::placed(panelWindow()).frame, expected);
+    QTRY_COMPARE(Desktop::placed(panelWindow()).frame, expected);
 }
 
 void TestPanelOnX11::focusOnlyForTextField()
@@ -197,10 +192,10 @@ void TestPanelOnX11::focusOnlyForTextField()
     QVERIFY(showPanel(true));
     QVERIFY(clickAt(label->mapToGlobal(label->rect().center())));
     QVERIFY(QTest::qWaitFor([&] { return panel->window()->isActiveWindow(); }, 300) == false);
-    QCOMPARE(focusedWindow(), otherWindow);
+    QCOMPARE(Desktop::focusedWindow(), otherWindow);
 
     QVERIFY(clickAt(field->mapToGlobal(field->rect().center())));
-    QTRY_COMPARE(focusedWindow(), panelWindow());
+    QTRY_COMPARE(Desktop::focusedWindow(), panelWindow());
     QVERIFY(xdotool({ QStringLiteral("type"), QStringLiteral("notes") }));
     QTRY_COMPARE(field->text(), QStringLiteral("notes"));
 }
@@ -209,7 +204,7 @@ void TestPanelOnX11::neverSmallerThanMinimum()
 {
     QVERIFY(showPanel(false));
     QVERIFY(xdotool({ QStringLiteral("windowsize"), windowId(panelWindow()), QStringLiteral("150"), QStringLiteral("600") }));
-    QTRY_COMPARE(ServerWindows::placed(panelWindow()).frame.size(), QSize(200, 600));
+    QTRY_COMPARE(Desktop::placed(panelWindow()).frame.size(), QSize(200, 600));
     QTRY_COMPARE(panel->window()->size(), QSize(200, 600));
 }
 
@@ -222,10 +217,10 @@ void TestPanelOnX11::hideAndShowKeepSizeAndContent()
     QTRY_COMPARE(panel->window()->size(), QSize(300, 420));
 
     panel->hide();
-    QTRY_VERIFY(!ServerWindows::placed(panelWindow()).viewable);
+    QTRY_VERIFY(!Desktop::placed(panelWindow()).viewable);
     QVERIFY(showPanel(false));
-    const QRect monitor = monitors->right();
-    QTRY_COMPARE(ServerWindows::placed(panelWindow()).frame, QRect(monitor.right() + 1 - 12 - 300, (monitor.height() - 420) / 2, 300, 420));
+    const QRect monitor = monitors.right();
+    QTRY_COMPARE(Desktop::placed(panelWindow()).frame, QRect(monitor.right() + 1 - 12 - 300, (monitor.height() - 420) / 2, 300, 420));
     QCOMPARE(field, shownField);
     QCOMPARE(field->text(), QStringLiteral("half a search"));
 }
@@ -252,24 +247,24 @@ bool TestPanelOnX11::pressAndMove(QPoint start, QPoint step, int steps)
 void TestPanelOnX11::movedByDraggingEmptyPart()
 {
     QVERIFY(showPanel(false));
-    const QRect before = ServerWindows::placed(panelWindow()).frame;
+    const QRect before = Desktop::placed(panelWindow()).frame;
     const QPoint start = label->mapToGlobal(label->rect().center());
     QVERIFY(pressAndMove(start, QPoint(-50, -20), 4));
     QVERIFY(windowFollows(panelWindow(), start + QPoint(-200, -80), before.translated(-150, -60)));
     QVERIFY(xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") }));
-    QCOMPARE(focusedWindow(), otherWindow);
+    QCOMPARE(Desktop::focusedWindow(), otherWindow);
 
     // A click on the same part afterwards moves nothing: the move ended with the release.
     QVERIFY(clickAt(start));
     QVERIFY(pointerTo(start + QPoint(30, 30)));
     QTest::qWait(200);
-    QCOMPARE(ServerWindows::placed(panelWindow()).frame, before.translated(-150, -60));
+    QCOMPARE(Desktop::placed(panelWindow()).frame, before.translated(-150, -60));
 }
 
 void TestPanelOnX11::resizedFromEdge()
 {
     QVERIFY(showPanel(false));
-    const QRect before = ServerWindows::placed(panelWindow()).frame;
+    const QRect before = Desktop::placed(panelWindow()).frame;
     const QPoint start(before.left() + 2, before.center().y());
     QVERIFY(pressAndMove(start, QPoint(-30, 0), 4));
     QVERIFY(windowFollows(panelWindow(), start + QPoint(-120, 0), before.adjusted(-90, 0, 0, 0)));
@@ -277,27 +272,6 @@ void TestPanelOnX11::resizedFromEdge()
     QTRY_COMPARE(panel->window()->size(), before.size() + QSize(90, 0));
 }
 
-int main(int argc, char* argv[])
-{
-    XServer server;
-    if (!server.start()) {
-        fprintf(stderr, "Xvfb could not be started\n");
-        return 1;
-    }
-    SideBySide sideBySide;
-    if (!sideBySide.start()) {
-        fprintf(stderr, "the two monitors could not be set up\n");
-        return 1;
-    }
-    monitors = &sideBySide;
-    WindowManager windowManager;
-    if (!windowManager.start()) {
-        fprintf(stderr, "openbox could not be started\n");
-        return 1;
-    }
-    QApplication app(argc, argv);
-    TestPanelOnX11 test;
-    return QTest::qExec(&test, argc, argv);
-}
+DOVREL_X11_TEST_MAIN(QApplication, TestPanelOnX11, Desk::WithWindowManager, SideBySide)
 
 #include "tst_PanelOnX11.moc"

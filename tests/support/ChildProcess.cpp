@@ -1,5 +1,14 @@
 #include "ChildProcess.h"
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
+ChildProcess::ChildProcess()
+{
+    setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
 ChildProcess::~ChildProcess()
 {
     if (state() == QProcess::NotRunning)

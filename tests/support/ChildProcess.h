@@ -3,10 +3,10 @@
 #include <QProcess>
 
 // A program a test started and must not leave behind: asked to end when it goes, and
-// killed when it does not.
+// killed when it does not; ended too when the test itself is killed (a timeout).
 class ChildProcess : public QProcess {
 public:
-    ChildProcess() = default;
+    ChildProcess();
     ~ChildProcess() override;
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

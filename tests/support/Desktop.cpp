@@ -1,6 +1,7 @@
 #include "Desktop.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace {
 constexpr int waitMilliseconds = 20'000;
@@ -35,30 +36,46 @@ QList<quintptr> Desktop::visibleWindows(const QString& classPattern)
 
 QString Desktop::windowType(quintptr window)
 {
-    const QByteArray line = output(QStringLiteral("xprop"), { QStringLiteral("-id"), windowId(window), QStringLiteral("_NET_WM_WINDOW_TYPE") });
-    return QString::fromUtf8(line).section(QStringLiteral(" = "), 1).section(u',', 0, 0).trimmed();
-}
-
-QRect Desktop::geometry(quintptr window)
-{
-    QRect rect;
-    const QString lines = QString::fromUtf8(output(QStringLiteral("xdotool"), { QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), windowId(window) }));
-    for (const QString& line : lines.split(u'\n')) {
-        const QString name = line.section(u'=', 0, 0);
-        const int value = line.section(u'=', 1).toInt();
-        if (name == u"X")
-            rect.moveLeft(value);
-        else if (name == u"Y")
-            rect.moveTop(value);
-        else if (name == u"WIDTH")
-            rect.setWidth(value);
-        else if (name == u"HEIGHT")
-            rect.setHeight(value);
-    }
-    return rect;
+    return property(window, QStringLiteral("_NET_WM_WINDOW_TYPE")).section(QStringLiteral(" = "), 1).section(u',', 0, 0).trimmed();
 }
 
 quintptr Desktop::focusedWindow()
 {
     return output(QStringLiteral("xdotool"), { QStringLiteral("getwindowfocus") }).trimmed().toULongLong();
+}
+
+Desktop::Placed Desktop::placed(quintptr window)
+{
+    const QString info = QString::fromLocal8Bit(output(QStringLiteral("xwininfo"), { QStringLiteral("-id"), windowId(window) }));
+    const auto number = [&](const QString& label) {
+        return QRegularExpression(label + QStringLiteral(":\\s+(-?\\d+)")).match(info).captured(1).toInt();
+    };
+    return { QRect(number(QStringLiteral("Absolute upper-left X")), number(QStringLiteral("Absolute upper-left Y")),
+                 number(QStringLiteral("Width")), number(QStringLiteral("Height"))),
+        info.contains(QStringLiteral("IsViewable")) };
+}
+
+std::optional<QRect> Desktop::framed(quintptr window)
+{
+    // _NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom
+    const QRegularExpressionMatch extents = QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"))
+                                                .match(property(window, QStringLiteral("_NET_FRAME_EXTENTS")));
+    if (!extents.hasMatch())
+        return std::nullopt;
+    const auto side = [&](int index) { return extents.captured(index).toInt(); };
+    return placed(window).frame.adjusted(-side(1), -side(3), side(2), side(4));
+}
+
+QList<quintptr> Desktop::stacking()
+{
+    const QString line = QString::fromLocal8Bit(output(QStringLiteral("xprop"), { QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING") }));
+    QList<quintptr> windows;
+    for (const QRegularExpressionMatch& match : QRegularExpression(QStringLiteral("0x[0-9a-f]+")).globalMatch(line))
+        windows.append(match.captured().toULongLong(nullptr, 16));
+    return windows;
+}
+
+QString Desktop::property(quintptr window, const QString& name)
+{
+    return QString::fromLocal8Bit(output(QStringLiteral("xprop"), { QStringLiteral("-id"), windowId(window), name })).trimmed();
 }

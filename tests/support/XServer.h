@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <cstdio>
+#include <type_traits>
 
 // A private X server (Xvfb) for a test that needs a desktop. It picks a free display number
 // itself and reports it once it accepts connections, so nothing waits on a guess.
@@ -25,16 +26,27 @@ private:
     QString name;
 };
 
-// What main() of a test that needs a desktop does: its own X server, openbox too where focus
-// or frames matter, then the application and the test object.
+// What main() of a test that needs a desktop does: its own X server, what the test sets up on
+// it before a window manager comes (`Extra`, such as monitors, handed to the test object),
+// openbox too where focus or frames matter, then the application and the test object. All
+// of it ends before the server does.
 enum class Desk { Bare, WithWindowManager };
 
-template <typename Application, typename TestObject>
-int runOnOwnDisplay(int argc, char* argv[], Desk desk = Desk::Bare)
+struct NothingMore {
+    bool start() { return true; }
+};
+
+template <typename Application, typename TestObject, Desk desk = Desk::Bare, typename Extra = NothingMore>
+int runOnOwnDisplay(int argc, char* argv[])
 {
     XServer server;
     if (!server.start()) {
         std::fprintf(stderr, "Xvfb could not be started\n");
+        return 1;
+    }
+    Extra extra;
+    if (!extra.start()) {
+        std::fprintf(stderr, "the desktop could not be set up\n");
         return 1;
     }
     WindowManager windowManager;
@@ -43,12 +55,18 @@ int runOnOwnDisplay(int argc, char* argv[], Desk desk = Desk::Bare)
         return 1;
     }
     Application app(argc, argv);
-    TestObject test;
-    return QTest::qExec(&test, argc, argv);
+    if constexpr (std::is_constructible_v<TestObject, const Extra&>) {
+        TestObject test(extra);
+        return QTest::qExec(&test, argc, argv);
+    } else {
+        TestObject test;
+        return QTest::qExec(&test, argc, argv);
+    }
 }
 
-#define DOVREL_X11_TEST_MAIN(Application, TestObject, ...)                          \
-    int main(int argc, char* argv[])                                                \
-    {                                                                               \
-        return runOnOwnDisplay<Application, TestObject>(argc, argv, ##__VA_ARGS__); \
+// DOVREL_X11_TEST_MAIN(Application, TestObject [, Desk [, Extra]])
+#define DOVREL_X11_TEST_MAIN(Application, TestObject, ...)                                   \
+    int main(int argc, char* argv[])                                                         \
+    {                                                                                        \
+        return runOnOwnDisplay<Application, TestObject __VA_OPT__(, ) __VA_ARGS__>(argc, argv); \
     }

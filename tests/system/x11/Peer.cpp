@@ -52,6 +52,11 @@ bool xdotool(const QStringList& arguments)
     return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
 }
 
+bool pointerTo(QPoint at)
+{
+    return xdotool({ QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()) });
+}
+
 bool pressAndMove(QPoint at)
 {
     QStringList steps { QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("mousedown"), QStringLiteral("1") };

@@ -27,6 +27,8 @@ private:
 
 // Runs xdotool with `arguments` on the test's display; true when it succeeded.
 bool xdotool(const QStringList& arguments);
+// Moves the pointer to `at`.
+bool pointerTo(QPoint at);
 // Presses the left button at `at` and moves to the right in steps, keeping it down.
 bool pressAndMove(QPoint at);
 // Moves to `at` and lets the button go there.
