@@ -13,7 +13,6 @@
 #include <QProcess>
 #include <QTest>
 
-#include <cstdio>
 
 namespace {
 const QString desktopPath = QStringLiteral("/org/freedesktop/portal/desktop");
@@ -214,32 +213,22 @@ void TestShortcutPortal::grabsWhereThePortalIsNotOffered()
     }, 5000));
 }
 
-// Runs on a private session bus and its own X server, which each test shows or hides.
-int main(int argc, char* argv[])
-{
-    XServer server;
-    if (!server.start()) {
-        std::fprintf(stderr, "Xvfb could not be started\n");
-        return 1;
-    }
-    QProcess bus;
-    bus.setStandardErrorFile(QProcess::nullDevice());
-    bus.start(QStringLiteral("dbus-daemon"), { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-        QStringLiteral("--address=unix:tmpdir=") + QDir::tempPath() });
-    if (!bus.waitForStarted(10000) || !bus.waitForReadyRead(10000)) {
-        std::fprintf(stderr, "dbus-daemon could not be started\n");
-        return 1;
-    }
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.readLine().trimmed());
-    int result = 0;
+// A private session bus for the test; the test's own X server runs beside it.
+struct SessionBus {
+    ChildProcess daemon;
+
+    bool start()
     {
-        QCoreApplication app(argc, argv);
-        TestShortcutPortal test;
-        result = QTest::qExec(&test, argc, argv);
+        daemon.setStandardErrorFile(QProcess::nullDevice());
+        daemon.start(QStringLiteral("dbus-daemon"), { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+            QStringLiteral("--address=unix:tmpdir=") + QDir::tempPath() });
+        if (!daemon.waitForStarted(10000) || !daemon.waitForReadyRead(10000))
+            return false;
+        qputenv("DBUS_SESSION_BUS_ADDRESS", daemon.readLine().trimmed());
+        return true;
     }
-    bus.kill();
-    bus.waitForFinished(5000);
-    return result;
-}
+};
+
+DOVREL_X11_TEST_MAIN(QCoreApplication, TestShortcutPortal, Desk::Bare, SessionBus)
 
 #include "tst_ShortcutPortal.moc"
