@@ -263,34 +263,49 @@ double processCpuSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-void runEventLoop(std::chrono::seconds span)
+// The process's CPU time through a third of a minute of waiting, given per minute. It is
+// read from inside a running event loop, a second after it began and a second before it
+// ends, so setting up and leaving the loop are not counted.
+void measureIdle(benchmark::State& state)
 {
-    QEventLoop loop;
-    QTimer::singleShot(span, &loop, &QEventLoop::quit);
-    loop.exec();
+    constexpr int spanSeconds = 20;
+    for (auto _ : state) {
+        QEventLoop loop;
+        double first = 0;
+        double last = 0;
+        QTimer::singleShot(std::chrono::seconds(1), &loop, [&] { first = processCpuSeconds(); });
+        QTimer::singleShot(std::chrono::seconds(1 + spanSeconds), &loop, [&] {
+            last = processCpuSeconds();
+            loop.quit();
+        });
+        loop.exec();
+        state.SetIterationTime((last - first) * 60 / spanSeconds);
+    }
 }
 
-// The process's CPU time while the watcher waits through a third of a minute, given per
-// minute; the "timers" counter is how many timers the watcher holds meanwhile. It runs
-// before the drags, whose aftermath in Qt and the X server is not the watcher's.
+// The peer: the same process waiting with no watcher, so what Qt and the machine cost
+// at rest is seen beside the watcher's figure.
+void idleWithoutWatcher(benchmark::State& state)
+{
+    measureIdle(state);
+}
+
+// The same with the watcher started; the "timers" counter is how many timers it holds. It
+// runs before the drags, whose aftermath in Qt and the X server is not the watcher's.
 void idle(benchmark::State& state)
 {
     DragPasteboard pasteboard;
     StubPanel panel;
     DragWatcher watcher(store(), pasteboard, panel);
     watcher.start();
-    constexpr int spanSeconds = 20;
-    for (auto _ : state) {
-        const double before = processCpuSeconds();
-        runEventLoop(std::chrono::seconds(spanSeconds));
-        state.SetIterationTime((processCpuSeconds() - before) * 60 / spanSeconds);
-        state.counters["timers"] = double(QAbstractEventDispatcher::instance()->registeredTimers(&watcher).size()
-            + QAbstractEventDispatcher::instance()->registeredTimers(&pasteboard).size());
-    }
+    measureIdle(state);
+    state.counters["timers"] = double(QAbstractEventDispatcher::instance()->registeredTimers(&watcher).size()
+        + QAbstractEventDispatcher::instance()->registeredTimers(&pasteboard).size());
     state.counters["budget_ms"] = 1;
 }
 }
 
+BENCHMARK(idleWithoutWatcher)->Name("Idle/CPU per minute, the process without the watcher")->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(idle)->Name("Idle/CPU per minute, no drags")->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(bareClient)->Name("DragStart/bare X client sees the owner change")->UseManualTime()->Iterations(1)->Repetitions(drags)->Unit(benchmark::kMillisecond);
 BENCHMARK(panelAskedToShow)->Name("DragStart/panel asked to show")->UseManualTime()->Iterations(1)->Repetitions(drags)->Unit(benchmark::kMillisecond);
