@@ -226,7 +226,25 @@ void writeItem(JsonWriter& json, const ShelfItem& item)
     json.endObject();
 }
 
-void writeShelf(JsonWriter& json, const Shelf& shelf)
+// An item that failed to encode is never kept, so a later write fails on it again.
+void writeItem(JsonWriter& json, const ShelfItem& item, EncodedItems* encoded)
+{
+    if (!encoded) {
+        writeItem(json, item);
+        return;
+    }
+    if (const QByteArray* bytes = encoded->find(item)) {
+        json.encoded(*bytes);
+        return;
+    }
+    json.separate();
+    const qsizetype start = json.size();
+    writeItem(json, item);
+    if (json.ok())
+        encoded->insert(item, json.bytesFrom(start));
+}
+
+void writeShelf(JsonWriter& json, const Shelf& shelf, EncodedItems* encoded)
 {
     json.beginObject();
     json.key("id");
@@ -236,7 +254,7 @@ void writeShelf(JsonWriter& json, const Shelf& shelf)
     json.key("items");
     json.beginArray();
     for (const ShelfItem& item : shelf.items)
-        writeItem(json, item);
+        writeItem(json, item, encoded);
     json.endArray();
     json.key("pinned");
     json.boolean(shelf.pinned);
@@ -253,20 +271,22 @@ std::optional<ShelfModel> DataFile::read(const QByteArray& bytes)
     return Reader(Date::now()).model(document.object());
 }
 
-std::optional<QByteArray> DataFile::write(const ShelfModel& model)
+std::optional<QByteArray> DataFile::write(const ShelfModel& model, EncodedItems* encoded)
 {
     JsonWriter json;
     json.beginObject();
     json.key("shelves");
     json.beginArray();
     for (const Shelf& shelf : model.shelves)
-        writeShelf(json, shelf);
+        writeShelf(json, shelf, encoded);
     json.endArray();
     if (model.currentID) {
         json.key("currentID");
         writeUuid(json, *model.currentID);
     }
     json.endObject();
+    if (encoded)
+        encoded->dropUnused();
     if (!json.ok())
         return std::nullopt;
     return json.take();

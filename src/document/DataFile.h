@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EncodedItems.h"
 #include "ShelfModel.h"
 
 #include <QByteArray>
@@ -12,8 +13,9 @@ class DataFile {
 public:
     // The model in the file's bytes, or nothing when they are not a valid data file.
     static std::optional<ShelfModel> read(const QByteArray& bytes);
-    // The exact bytes of the file, or nothing when a value cannot be written.
-    static std::optional<QByteArray> write(const ShelfModel& model);
+    // The exact bytes of the file, or nothing when a value cannot be written. With
+    // `encoded`, items unchanged since its last write reuse their bytes from there.
+    static std::optional<QByteArray> write(const ShelfModel& model, EncodedItems* encoded = nullptr);
     // A JSON array of items in the file's item form.
     static std::optional<QByteArray> writeItems(const QList<ShelfItem>& items);
 

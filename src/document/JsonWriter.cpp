@@ -205,3 +205,18 @@ void JsonWriter::boolean(bool value)
     const qsizetype size = qsizetype(qstrlen(text));
     wrote(std::copy_n(text, size, claim(size)), true);
 }
+
+void JsonWriter::encoded(QByteArrayView value)
+{
+    wrote(std::copy_n(value.data(), value.size(), claim(value.size())), true);
+}
+
+void JsonWriter::separate()
+{
+    wrote(claim(0), false);
+}
+
+QByteArray JsonWriter::bytesFrom(qsizetype from) const
+{
+    return QByteArray(bytes.constData() + from, length - from);
+}

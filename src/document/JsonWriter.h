@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QLatin1StringView>
 #include <QStringView>
 
@@ -19,6 +20,14 @@ public:
     void number(double value);
     void integer(qint64 value);
     void boolean(bool value);
+    // A whole value already in this writer's form, such as one kept from an earlier write.
+    void encoded(QByteArrayView value);
+
+    // Writes the comma due before the next value, so that value's bytes start at size().
+    void separate();
+    qsizetype size() const { return length; }
+    // The bytes written from `from` on.
+    QByteArray bytesFrom(qsizetype from) const;
 
     // False once a value could not be written (a number that JSON cannot hold).
     bool ok() const { return valid; }

@@ -205,7 +205,7 @@ void Store::save()
 {
     if (!dataFile || blocked)
         return;
-    const std::optional<QByteArray> bytes = DataFile::write(current);
+    const std::optional<QByteArray> bytes = DataFile::write(current, &encodedItems);
     if (!bytes)
         return;
     QSaveFile output(*dataFile);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EncodedItems.h"
 #include "ItemsFolder.h"
 #include "ShelfModel.h"
 
@@ -132,4 +133,6 @@ private:
     bool hidden = false;
     int intakes = 0;
     QHash<QUuid, Opened> openFiles;
+    // The items' bytes from the last save, so the next one encodes only what changed.
+    EncodedItems encodedItems;
 };
