@@ -2,6 +2,7 @@
 // clock read right before QDrag::exec) to the panel being asked to show and to the panel's
 // window being mapped, beside a bare X client seeing the same selection change; and the
 // watcher's cost while nothing is dragged.
+#include "BenchOnDisplay.h"
 #include "DragPasteboard.h"
 #include "DragWatcher.h"
 #include "PanelControl.h"
@@ -9,7 +10,6 @@
 #include "Peer.h"
 #include "ShelfPanel.h"
 #include "Store.h"
-#include "XServer.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -313,16 +313,5 @@ BENCHMARK(panelMapped)->Name("DragStart/panel mapped")->UseManualTime()->Iterati
 
 int main(int argc, char* argv[])
 {
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    XServer server;
-    if (!server.start()) {
-        std::fprintf(stderr, "Xvfb could not be started\n");
-        return 1;
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksOnOwnDisplay<QApplication>(argc, argv);
 }

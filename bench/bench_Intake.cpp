@@ -1,12 +1,12 @@
 // Intake on a private X server: the clipboard watcher's CPU while nothing is copied, beyond a
 // bare timer of the same period; and how long the main thread's event loop is held up while
 // drops are loaded, beside the same loop with nothing to do.
+#include "BenchOnDisplay.h"
 #include "ClipboardWatcher.h"
 #include "DropProviders.h"
 #include "Intake.h"
 #include "Pasteboard.h"
 #include "Store.h"
-#include "XServer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -179,16 +179,5 @@ BENCHMARK(tenThousandFiles)->Name("DropStall/longest stall, 10,000 files")->UseM
 
 int main(int argc, char* argv[])
 {
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    XServer server;
-    if (!server.start()) {
-        std::fprintf(stderr, "Xvfb could not be started\n");
-        return 1;
-    }
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksOnOwnDisplay<QGuiApplication>(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Thumbnails, "Smaller (1600 px)" and a PDF of camera JPEGs, each beside the command-line
 // tools that do the same work, run in the same program so the ratios compare.
 #include "Actions.h"
+#include "BenchInTurns.h"
 #include "Command.h"
 #include "PictureCodec.h"
 
@@ -159,17 +160,7 @@ BENCHMARK(smallerByActions)->Name("Smaller 1600 px/Actions::convert")->Unit(benc
 BENCHMARK(pdfByImg2pdf)->Name("PDF of 20 camera JPEGs/img2pdf")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 BENCHMARK(pdfByActions)->Name("PDF of 20 camera JPEGs/Actions::pdf")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5);
 
-int main(int argc, char** argv)
+int main(int argc, char* argv[])
 {
-    // The tools and the program take turns, so a busy machine weighs on both alike.
-    std::vector<char*> arguments(argv, argv + argc);
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleaving);
-    int count = int(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    // Made before the clock starts.
-    inputs();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksInTurns(argc, argv, inputs);
 }

@@ -1,6 +1,7 @@
 // A ZIP archive of a 1 GiB folder of mixed files beside `zip -r -q` at the same level, with
 // the peak memory of each while it packs.
 #include "Actions.h"
+#include "BenchInTurns.h"
 #include "Command.h"
 
 #include <QDir>
@@ -156,17 +157,7 @@ void zipActions(benchmark::State& state)
 BENCHMARK(zipCommand)->Name("ZIP of 1 GiB/zip -r -q -6")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 BENCHMARK(zipActions)->Name("ZIP of 1 GiB/Actions::zip")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
-int main(int argc, char** argv)
+int main(int argc, char* argv[])
 {
-    // The tools and the program take turns, so a busy machine weighs on both alike.
-    std::vector<char*> arguments(argv, argv + argc);
-    char interleaving[] = "--benchmark_enable_random_interleaving=true";
-    arguments.insert(arguments.begin() + 1, interleaving);
-    int count = int(arguments.size());
-    benchmark::Initialize(&count, arguments.data());
-    // Made before the clock starts.
-    inputs();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarksInTurns(argc, argv, inputs);
 }
