@@ -1,4 +1,5 @@
 #include "Intake.h"
+#include "PngBytes.h"
 #include "Store.h"
 
 #include <QBuffer>
@@ -12,17 +13,6 @@
 
 namespace {
 using Plan = DropPlan;
-
-QByteArray pngBytes()
-{
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 bool write(const QString& path, const QByteArray& bytes)
 {

@@ -1,5 +1,6 @@
 #include "DropProviders.h"
 #include "Intake.h"
+#include "PngBytes.h"
 #include "Store.h"
 #include "XServer.h"
 
@@ -24,17 +25,6 @@ struct Expected {
     bool kept;
 };
 using ExpectedItems = QList<Expected>;
-
-QByteArray pngBytes()
-{
-    QImage image(6, 6, QImage::Format_RGB32);
-    image.fill(Qt::magenta);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // The shelf's drop target: hands what is dropped on it to the intake.
 class DropTarget : public QWindow {

@@ -1,6 +1,8 @@
 #include "ClipboardWatcher.h"
 #include "Intake.h"
 #include "Pasteboard.h"
+#include "PngBytes.h"
+#include "Preferences.h"
 #include "Store.h"
 #include "XServer.h"
 
@@ -10,22 +12,10 @@
 #include <QImage>
 #include <QMimeData>
 #include <QProcess>
-#include "Preferences.h"
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
-QByteArray pngBytes()
-{
-    QImage image(5, 4, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 void setWatching(bool on)
 {
     Preferences::open().setValue(QStringLiteral("watchClipboard"), on);
