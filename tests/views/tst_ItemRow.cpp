@@ -49,6 +49,22 @@ void mouse(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButton butto
     QApplication::sendEvent(widget, &event);
 }
 
+// A list showing one text item, as the shelf shows it.
+struct OneItemList {
+    ShelfItems items;
+    const ShelfItem item = ShelfFiles::textItem(QStringLiteral("one"));
+    ItemList list { items };
+
+    OneItemList()
+    {
+        items.show({ item });
+        list.resize(240, 300);
+        list.show();
+    }
+
+    QPoint center() const { return list.visualRect(items.index(0)).center(); }
+};
+
 const QStringList fileGroup { "Preview", "Open", "Show in the file manager", "Copy the path", "Copy" };
 const QString conversions = QStringLiteral(
     "Convert the picture > To JPEG, To PNG, To HEIC, Smaller (1600 px, JPEG), Much smaller (800 px, JPEG)");
@@ -267,13 +283,10 @@ void TestItemRow::aPressDragsOnlyAfterMovingMoreThanThreePoints()
 {
     QFETCH(QPointF, move);
     QFETCH(bool, drags);
-    ShelfItems items;
-    items.show({ ShelfFiles::textItem(QStringLiteral("one")) });
-    ItemList list(items);
-    list.resize(240, 300);
-    list.show();
+    OneItemList shown;
+    ItemList& list = shown.list;
     QSignalSpy dragged(&list, &ItemList::dragRequested);
-    const QPointF at = list.visualRect(items.index(0)).center();
+    const QPointF at = shown.center();
 
     mouse(list.viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
     mouse(list.viewport(), QEvent::MouseMove, at + move, Qt::NoButton, Qt::LeftButton);
@@ -289,15 +302,11 @@ void TestItemRow::aPressDragsOnlyAfterMovingMoreThanThreePoints()
 
 void TestItemRow::rightClickAndControlClickOpenTheMenu()
 {
-    ShelfItems items;
-    const ShelfItem item = ShelfFiles::textItem(QStringLiteral("one"));
-    items.show({ item });
-    ItemList list(items);
-    list.resize(240, 300);
-    list.show();
+    OneItemList shown;
+    ItemList& list = shown.list;
     QSignalSpy menus(&list, &ItemList::menuRequested);
     QSignalSpy dragged(&list, &ItemList::dragRequested);
-    const QPoint at = list.visualRect(items.index(0)).center();
+    const QPoint at = shown.center();
 
     QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, list.viewport()->mapToGlobal(at));
     QApplication::sendEvent(list.viewport(), &rightClick);
@@ -306,29 +315,25 @@ void TestItemRow::rightClickAndControlClickOpenTheMenu()
     mouse(list.viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
     mouse(list.viewport(), QEvent::MouseMove, at + QPoint(10, 0), Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
     QCOMPARE(menus.size(), 2);
-    QCOMPARE(menus.last().first().value<ShelfItem>().id, item.id);
+    QCOMPARE(menus.last().first().value<ShelfItem>().id, shown.item.id);
     QCOMPARE(dragged.size(), 0);
 }
 
 void TestItemRow::inSelectionModeAClickPicksAndNothingIsDragged()
 {
-    ShelfItems items;
-    const ShelfItem item = ShelfFiles::textItem(QStringLiteral("one"));
-    items.show({ item });
-    ItemList list(items);
-    list.resize(240, 300);
-    list.show();
+    OneItemList shown;
+    ItemList& list = shown.list;
     list.setSelecting(true);
     QSignalSpy toggled(&list, &ItemList::toggled);
     QSignalSpy dragged(&list, &ItemList::dragRequested);
-    const QPointF at = list.visualRect(items.index(0)).center();
+    const QPointF at = shown.center();
 
     mouse(list.viewport(), QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
     mouse(list.viewport(), QEvent::MouseMove, at + QPointF(10, 0), Qt::NoButton, Qt::LeftButton);
     mouse(list.viewport(), QEvent::MouseButtonRelease, at + QPointF(10, 0), Qt::LeftButton, Qt::NoButton);
     QCOMPARE(dragged.size(), 0);
     QCOMPARE(toggled.size(), 1);
-    QCOMPARE(toggled.first().first().toUuid(), item.id);
+    QCOMPARE(toggled.first().first().toUuid(), shown.item.id);
 }
 
 QTEST_MAIN(TestItemRow)

@@ -34,6 +34,20 @@ struct Host {
     QToolButton* button(const char* name) { return notice->findChild<QToolButton*>(name); }
     QString text() { return notice->findChild<QLabel*>("noticeText")->text(); }
 };
+
+// A notice on a store in `folder`, already showing when a save fails because the folder has gone.
+struct FailedSave {
+    Store store;
+    Host host;
+
+    FailedSave(const QString& folder, const QString& items)
+        : store(folder + "/Dovrel.json", items)
+        , host(store)
+    {
+        QDir(folder).removeRecursively();
+        store.setModel(changed(store.model(), "a"));
+    }
+};
 }
 
 class TestSaveNotice : public QObject {
@@ -55,10 +69,10 @@ private slots:
     {
         const QString folder = dir.filePath("failing");
         QVERIFY(QDir().mkpath(folder));
-        Store store(folder + "/Dovrel.json", items());
-        Host host(store);
-        QVERIFY(QDir(folder).removeRecursively());
-        store.setModel(changed(store.model(), "a"));
+        FailedSave failed(folder, items());
+        QVERIFY(!QFileInfo::exists(folder));
+        Store& store = failed.store;
+        Host& host = failed.host;
         QVERIFY(host.notice->isVisible());
         QCOMPARE(host.text(), *store.notice());
         QVERIFY(host.button("ok")->isVisible());
@@ -88,10 +102,10 @@ private slots:
     {
         const QString folder = dir.filePath("later");
         QVERIFY(QDir().mkpath(folder));
-        Store store(folder + "/Dovrel.json", items());
-        Host host(store);
-        QVERIFY(QDir(folder).removeRecursively());
-        store.setModel(changed(store.model(), "a"));
+        FailedSave failed(folder, items());
+        QVERIFY(!QFileInfo::exists(folder));
+        Store& store = failed.store;
+        Host& host = failed.host;
         QVERIFY(host.notice->isVisible());
         host.button("ok")->click();
         QVERIFY(store.noticeHidden());
