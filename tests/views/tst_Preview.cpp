@@ -28,6 +28,28 @@ QString pdf(ViewFixture& fixture, const QString& relative, int pages)
     return path;
 }
 
+// One file of each kind the preview tells apart.
+struct EachKind {
+    QString picture;
+    QString document;
+    QString text;
+    QString folder;
+    QString other;
+};
+
+EachKind eachKind(ViewFixture& fixture, QSize picture, int pages, const QByteArray& text, const QStringList& inFolder)
+{
+    EachKind made;
+    made.picture = fixture.picture("photo.png", picture);
+    made.document = pdf(fixture, "pages.pdf", pages);
+    made.text = fixture.file("read me.txt", text);
+    made.folder = fixture.root.filePath("folder");
+    for (const QString& name : inFolder)
+        fixture.file("folder/" + name);
+    made.other = fixture.file("data.bin", QByteArray("\x00\x01\x02\xff\xfe", 5));
+    return made;
+}
+
 ShelfItem fileItem(const QString& path)
 {
     return ShelfFiles::fileItem(path);
@@ -47,15 +69,8 @@ private slots:
     void whatIsRead()
     {
         ViewFixture fixture;
-        const QString picture = fixture.picture("wide.png", QSize(3000, 1000));
-        const QString document = pdf(fixture, "two.pdf", 2);
-        const QString text = fixture.file("notes.txt", "first line\nsecond line\n");
-        const QString folder = fixture.root.filePath("folder");
-        fixture.file("folder/b.txt");
-        fixture.file("folder/a10.txt");
-        fixture.file("folder/a9.txt");
-        fixture.file("folder/zeta/inside.txt");
-        const QString other = fixture.file("data.bin", QByteArray("\x00\x01\x02\xff\xfe", 5));
+        const auto [picture, document, text, folder, other] = eachKind(fixture, QSize(3000, 1000), 2,
+            "first line\nsecond line\n", { "b.txt", "a10.txt", "a9.txt", "zeta/inside.txt" });
         const QString damaged = fixture.file("damaged.pdf", "%PDF-1.4\n garbage");
         const QString pictureNamedPdf = fixture.picture("picture.png", QSize(40, 30));
         QVERIFY(QFile::rename(pictureNamedPdf, fixture.root.filePath("picture.pdf")));
@@ -160,12 +175,7 @@ private slots:
     void showsEachKind()
     {
         ViewFixture fixture;
-        const QString picture = fixture.picture("photo.png", QSize(300, 200));
-        const QString document = pdf(fixture, "pages.pdf", 3);
-        const QString text = fixture.file("read me.txt", "hello");
-        const QString folder = fixture.root.filePath("folder");
-        fixture.file("folder/inside.txt");
-        const QString other = fixture.file("archive.bin", QByteArray("\x00\x01", 2));
+        const auto [picture, document, text, folder, other] = eachKind(fixture, QSize(300, 200), 3, "hello", { "inside.txt" });
         Preview preview(fixture.store);
         QSignalSpy shown(&preview, &Preview::contentShown);
         preview.open(picture, { picture, document, text, folder, other });

@@ -87,31 +87,28 @@ private slots:
         QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList("IMG_0001.jpg"));
     }
 
-    void editingALinkChangesItsAddress()
+    // A link's address and a text, line breaks and all, are shown as they are and saved as typed.
+    void editingChangesTheText_data()
     {
-        ViewFixture fixture;
-        const ShelfItem link = ViewFixture::link("https://example.org/a");
-        fixture.put({ link });
-        QWidget view;
-        ShelfDialogs dialogs(fixture.store, &view);
-        dialogs.startRename(link);
-        dialogs.current()->setText("https://example.org/b");
-        button(dialogs.current(), "Save")->click();
-        QCOMPARE(onShelf(fixture.store, link.id).text, QString("https://example.org/b"));
+        QTest::addColumn<ShelfItem>("item");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("link") << ViewFixture::link("https://example.org/a") << "https://example.org/b";
+        QTest::newRow("text with line breaks") << ShelfFiles::textItem("first\n\nthird") << "first\nsecond\n\nthird";
     }
 
-    void editingTextKeepsItsLineBreaks()
+    void editingChangesTheText()
     {
+        QFETCH(ShelfItem, item);
+        QFETCH(QString, typed);
         ViewFixture fixture;
-        const ShelfItem text = ShelfFiles::textItem("first\n\nthird");
-        fixture.put({ text });
+        fixture.put({ item });
         QWidget view;
         ShelfDialogs dialogs(fixture.store, &view);
-        dialogs.startRename(text);
-        QCOMPARE(dialogs.current()->text(), QString("first\n\nthird"));
-        dialogs.current()->setText("first\nsecond\n\nthird");
+        dialogs.startRename(item);
+        QCOMPARE(dialogs.current()->text(), item.text);
+        dialogs.current()->setText(typed);
         button(dialogs.current(), "Save")->click();
-        QCOMPARE(onShelf(fixture.store, text.id).text, QString("first\nsecond\n\nthird"));
+        QCOMPARE(onShelf(fixture.store, item.id).text, typed);
     }
 
     void cancelChangesNothing()
