@@ -49,6 +49,15 @@ struct ViewFixture {
         return make(QStringLiteral("Shelf items/%1/%2").arg(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper(), name));
     }
 
+    // `count` texts, "text 0" first.
+    static QList<ShelfItem> texts(int count)
+    {
+        QList<ShelfItem> items;
+        for (int i = 0; i < count; ++i)
+            items.append(ShelfFiles::textItem(QStringLiteral("text %1").arg(i)));
+        return items;
+    }
+
     static ShelfItem link(const QString& text)
     {
         ShelfItem item = ShelfFiles::textItem(text);

@@ -10,21 +10,13 @@
 #include <QToolButton>
 
 namespace {
-QList<ShelfItem> texts(int count)
-{
-    QList<ShelfItem> items;
-    for (int i = 0; i < count; ++i)
-        items.append(ShelfFiles::textItem(QStringLiteral("text %1").arg(i)));
-    return items;
-}
-
 // The current shelf's items and a second shelf holding `other` items.
 QUuid addShelf(Store& store, int other)
 {
     ShelfModel model = store.model();
     const QUuid current = model.shelves[model.currentIndex()].id;
     const QUuid added = model.newShelf();
-    model.shelves.last().items = texts(other);
+    model.shelves.last().items = ViewFixture::texts(other);
     model.currentID = current;
     store.setModel(model);
     return added;
@@ -90,7 +82,7 @@ private slots:
     void cancelChangesNothing()
     {
         ViewFixture fixture;
-        fixture.put(texts(4));
+        fixture.put(ViewFixture::texts(4));
         Confirmation confirmation(fixture.store);
         QWidget view;
         auto* bar = new ConfirmBar(confirmation, &view);
@@ -107,7 +99,7 @@ private slots:
     void anEmptyShelfIsDeletedAtOnce()
     {
         ViewFixture fixture;
-        fixture.put(texts(2));
+        fixture.put(ViewFixture::texts(2));
         const QUuid empty = addShelf(fixture.store, 0);
         Confirmation confirmation(fixture.store);
         QSignalSpy changed(&confirmation, &Confirmation::changed);
@@ -121,7 +113,7 @@ private slots:
     void itemsDroppedWhileAskingAreClearedToo()
     {
         ViewFixture fixture;
-        fixture.put(texts(2));
+        fixture.put(ViewFixture::texts(2));
         Confirmation confirmation(fixture.store);
         confirmation.ask(Ask::clear(int(fixture.store.shelf().items.size())));
         fixture.put({ ShelfFiles::textItem("dropped meanwhile") });
@@ -134,7 +126,7 @@ private slots:
     void anotherQuestionReplacesTheFirst()
     {
         ViewFixture fixture;
-        fixture.put(texts(3));
+        fixture.put(ViewFixture::texts(3));
         const QUuid other = addShelf(fixture.store, 5);
         Confirmation confirmation(fixture.store);
         confirmation.ask(Ask::clear(3));
@@ -145,7 +137,7 @@ private slots:
     void deletingAShelfAlreadyGoneLeavesTheRest()
     {
         ViewFixture fixture;
-        fixture.put(texts(1));
+        fixture.put(ViewFixture::texts(1));
         const QUuid other = addShelf(fixture.store, 2);
         Confirmation confirmation(fixture.store);
         confirmation.askToDelete(fixture.store.model().shelves[1]);

@@ -18,14 +18,6 @@
 #include <QToolButton>
 
 namespace {
-QList<ShelfItem> texts(int count)
-{
-    QList<ShelfItem> items;
-    for (int i = 0; i < count; ++i)
-        items.append(ShelfFiles::textItem(QStringLiteral("text %1").arg(i)));
-    return items;
-}
-
 // A view with its conversations, shown as a host shows it.
 struct Shown {
     ShelfView view;
@@ -62,7 +54,7 @@ private slots:
     void pickingShowsInTheBar()
     {
         ViewFixture fixture;
-        fixture.put(texts(3));
+        fixture.put(ViewFixture::texts(3));
         Shown shown(fixture);
         QVERIFY(!shown.bar()->isVisible());
         shown.selectMode();
@@ -80,7 +72,7 @@ private slots:
     void allPicksWhatTheSearchHidesToo()
     {
         ViewFixture fixture;
-        fixture.put(texts(6));
+        fixture.put(ViewFixture::texts(6));
         Shown shown(fixture);
         shown.view.findChild<SearchRow*>()->field()->setText("text 1");
         QCOMPARE(shown.view.listed().size(), 1);
@@ -93,7 +85,7 @@ private slots:
     void removeKeepsSelectionModeOn()
     {
         ViewFixture fixture;
-        fixture.put(texts(3));
+        fixture.put(ViewFixture::texts(3));
         Shown shown(fixture);
         shown.selectMode();
         shown.pick(2);
@@ -109,7 +101,7 @@ private slots:
         shown.button("remove")->click();
         QVERIFY(fixture.store.shelf().items.isEmpty());
         QVERIFY(!shown.bar()->isVisible());
-        fixture.put(texts(1));
+        fixture.put(ViewFixture::texts(1));
         QVERIFY(shown.bar()->isVisible());
         QVERIFY(shown.view.selecting());
     }
@@ -117,7 +109,7 @@ private slots:
     void copyPutsThePickedItemsOnTheClipboard()
     {
         ViewFixture fixture;
-        fixture.put(texts(3));
+        fixture.put(ViewFixture::texts(3));
         Shown shown(fixture);
         shown.selectMode();
         shown.button("allOrNone")->click();
@@ -129,7 +121,7 @@ private slots:
     void aShelfChangeRemovesTheQuestionAndChangesNothing()
     {
         ViewFixture fixture;
-        fixture.put(texts(4));
+        fixture.put(ViewFixture::texts(4));
         Shown shown(fixture);
         shown.button("clear")->click();
         auto* question = shown.view.findChild<QLabel*>("question");
@@ -147,7 +139,7 @@ private slots:
     void clearingAsksThenEmptiesTheShelf()
     {
         ViewFixture fixture;
-        fixture.put(texts(1));
+        fixture.put(ViewFixture::texts(1));
         Shown shown(fixture);
         shown.button("clear")->click();
         QCOMPARE(shown.view.findChild<QLabel*>("question")->text(), QString("Remove the 1 item on this shelf?"));
