@@ -1,10 +1,8 @@
-#include "FolderWatcher.h"
-#include "MainWindow.h"
 #include "Preferences.h"
 #include "SettingsPanel.h"
 #include "ShelfFiles.h"
-#include "ShellFixture.h"
 #include "Support.h"
+#include "WindowFixture.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -19,13 +17,11 @@
 class tst_MainWindow : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ShellFixture> shell;
-    std::unique_ptr<FolderWatcher> folders;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<WindowFixture> shell;
 
     QMenu* menu(const QString& title) const
     {
-        for (QAction* action : window->menuBar()->actions())
+        for (QAction* action : shell->window.menuBar()->actions())
             if (action->text() == title)
                 return action->menu();
         return nullptr;
@@ -33,7 +29,7 @@ class tst_MainWindow : public QObject {
 
     void chooseFolder(const QString& path)
     {
-        auto* settings = window->findChild<SettingsPanel*>();
+        auto* settings = shell->window.findChild<SettingsPanel*>();
         settings->findChild<QPushButton*>("chooseFolder")->click();
         QFileDialog* chooser = settings->folderChooser();
         QVERIFY(chooser);
@@ -45,38 +41,34 @@ private slots:
     void init()
     {
         Preferences::open().clear();
-        shell = std::make_unique<ShellFixture>();
-        folders = std::make_unique<FolderWatcher>(shell->intake);
-        window = std::make_unique<MainWindow>(shell->store, shell->intake, shell->panel, *folders);
-        window->bringUp();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        shell = std::make_unique<WindowFixture>();
+        shell->window.bringUp();
+        QVERIFY(QTest::qWaitForWindowExposed(&shell->window));
     }
 
     void cleanup()
     {
-        window.reset();
-        folders.reset();
         shell.reset();
     }
 
     void titleAndSmallestSize()
     {
-        QCOMPARE(window->windowTitle(), "Dovrel");
-        QCOMPARE(window->minimumSize(), QSize(620, 440));
+        QCOMPARE(shell->window.windowTitle(), "Dovrel");
+        QCOMPARE(shell->window.minimumSize(), QSize(620, 440));
     }
 
     void twoColumns()
     {
-        auto* about = window->findChild<QScrollArea*>("about");
-        auto* shelf = window->findChild<QWidget*>("shelfSide");
+        auto* about = shell->window.findChild<QScrollArea*>("about");
+        auto* shelf = shell->window.findChild<QWidget*>("shelfSide");
         QCOMPARE(shelf->width(), 260);
         QCOMPARE(about->geometry().right() + 1, shelf->geometry().left());
-        QCOMPARE(shelf->geometry().right() + 1, window->centralWidget()->width());
+        QCOMPARE(shelf->geometry().right() + 1, shell->window.centralWidget()->width());
         QCOMPARE(about->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
         // A narrow window narrows the left column only.
-        window->resize(620, 440);
+        shell->window.resize(620, 440);
         QTRY_COMPARE(shelf->width(), 260);
-        QCOMPARE(about->width(), window->centralWidget()->width() - 260);
+        QCOMPARE(about->width(), shell->window.centralWidget()->width() - 260);
     }
 
     void helpOffersOnlyTheFeatureRequest()
@@ -91,20 +83,20 @@ private slots:
 
     void settingsRequestTheFeatureToo()
     {
-        window->findChild<QToolButton*>("requestFeature")->click();
+        shell->window.findChild<QToolButton*>("requestFeature")->click();
         QCOMPARE(shell->mail.opened, QList<QUrl> { Support::featureRequestURL() });
     }
 
     void quitAsksTheApplication()
     {
-        QSignalSpy quitting(window.get(), &MainWindow::quitRequested);
+        QSignalSpy quitting(&shell->window, &MainWindow::quitRequested);
         menu("Dovrel")->actions().first()->trigger();
         QCOMPARE(quitting.size(), 1);
     }
 
     void showTheShelf()
     {
-        window->findChild<QPushButton*>("showShelf")->click();
+        shell->window.findChild<QPushButton*>("showShelf")->click();
         QVERIFY(shell->panel.isVisible());
         QVERIFY(!shell->panel.autoShown());
     }
@@ -112,13 +104,13 @@ private slots:
     // Closing only hides the window, and it can always come back.
     void closeAndBringUp()
     {
-        QVERIFY(window->close());
-        QVERIFY(!window->isVisible());
-        window->bringUp();
-        QVERIFY(window->isVisible());
-        window->showMinimized();
-        window->bringUp();
-        QTRY_VERIFY(!window->isMinimized());
+        QVERIFY(shell->window.close());
+        QVERIFY(!shell->window.isVisible());
+        shell->window.bringUp();
+        QVERIFY(shell->window.isVisible());
+        shell->window.showMinimized();
+        shell->window.bringUp();
+        QTRY_VERIFY(!shell->window.isMinimized());
     }
 
     void choosingAFolderWatchesIt()
@@ -126,16 +118,16 @@ private slots:
         const QString folder = shell->root.filePath("Downloads");
         ShelfFiles::write(folder + "/there before.txt");
         chooseFolder(folder);
-        QVERIFY(folders->isWatching());
+        QVERIFY(shell->folders.isWatching());
         ShelfFiles::write(folder + "/arrived.txt");
         QTRY_COMPARE_WITH_TIMEOUT(shell->store.shelf().items.size(), 1, 10000);
         QCOMPARE(shell->store.shelf().items.first().path, folder + "/arrived.txt");
 
-        window->findChild<QPushButton*>("stopWatching")->click();
-        QVERIFY(!folders->isWatching());
+        shell->window.findChild<QPushButton*>("stopWatching")->click();
+        QVERIFY(!shell->folders.isWatching());
         // A watcher started later, as at the next launch, has nothing to watch.
-        folders->start();
-        QVERIFY(!folders->isWatching());
+        shell->folders.start();
+        QVERIFY(!shell->folders.isWatching());
     }
 };
 

@@ -1,9 +1,7 @@
 #include "ClipboardWatcher.h"
-#include "FolderWatcher.h"
-#include "MainWindow.h"
 #include "Pasteboard.h"
 #include "Preferences.h"
-#include "ShellFixture.h"
+#include "WindowFixture.h"
 #include "XServer.h"
 
 #include <QApplication>
@@ -20,9 +18,7 @@
 class tst_SettingsClipboard : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ShellFixture> shell;
-    std::unique_ptr<FolderWatcher> folders;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<WindowFixture> shell;
     std::unique_ptr<Pasteboard> pasteboard;
     std::unique_ptr<ClipboardWatcher> watcher;
     std::vector<std::unique_ptr<QProcess>> owners;
@@ -55,9 +51,7 @@ private slots:
     void init()
     {
         Preferences::open().clear();
-        shell = std::make_unique<ShellFixture>();
-        folders = std::make_unique<FolderWatcher>(shell->intake);
-        window = std::make_unique<MainWindow>(shell->store, shell->intake, shell->panel, *folders);
+        shell = std::make_unique<WindowFixture>();
         pasteboard = std::make_unique<Pasteboard>(QApplication::clipboard());
         watcher = std::make_unique<ClipboardWatcher>(*pasteboard, shell->intake);
         watcher->start();
@@ -72,8 +66,6 @@ private slots:
         owners.clear();
         watcher.reset();
         pasteboard.reset();
-        window.reset();
-        folders.reset();
         shell.reset();
     }
 
@@ -83,7 +75,7 @@ private slots:
         watcher->check();
         QCOMPARE(texts(), QStringList {});
 
-        window->findChild<QCheckBox*>("watchClipboard")->click();
+        shell->window.findChild<QCheckBox*>("watchClipboard")->click();
         // What was copied before is not taken, however long it stays.
         watcher->check();
         QCOMPARE(texts(), QStringList {});
@@ -91,7 +83,7 @@ private slots:
         QVERIFY(copy("copied while on"));
         QTRY_COMPARE(texts(), QStringList { "copied while on" });
 
-        window->findChild<QCheckBox*>("watchClipboard")->click();
+        shell->window.findChild<QCheckBox*>("watchClipboard")->click();
         QVERIFY(copy("copied after switching off"));
         watcher->check();
         QCOMPARE(texts(), QStringList { "copied while on" });
