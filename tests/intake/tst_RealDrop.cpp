@@ -1,7 +1,6 @@
 #include "DropProviders.h"
-#include "Intake.h"
+#include "IntakeFixture.h"
 #include "PngBytes.h"
-#include "Store.h"
 #include "XServer.h"
 
 #include <QBuffer>
@@ -12,7 +11,6 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStringEncoder>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -69,12 +67,10 @@ private:
 class TestRealDrop : public QObject {
     Q_OBJECT
 
-    QTemporaryDir home { QDir::homePath() + "/drop-XXXXXX" };
-    std::unique_ptr<Store> store;
-    std::unique_ptr<Intake> intake;
+    IntakeFixture fixture { QStringLiteral("drop") };
     std::unique_ptr<DropTarget> target;
 
-    QList<ShelfItem> shelf() const { return store->model().shelves.first().items; }
+    QList<ShelfItem> shelf() const { return fixture.store->model().shelves.first().items; }
 
     // The files the formats name with "@".
     void writeFixtures() const
@@ -87,7 +83,7 @@ class TestRealDrop : public QObject {
             { "broken", "\x89PNG\r\n\x1a\n and no more" },
         };
         for (const auto& [name, bytes] : fixtures) {
-            QFile out(home.filePath(name));
+            QFile out(fixture.home.filePath(name));
             QVERIFY(out.open(QIODevice::WriteOnly));
             out.write(bytes);
         }
@@ -96,11 +92,8 @@ class TestRealDrop : public QObject {
 private slots:
     void init()
     {
-        QDir(home.path()).removeRecursively();
-        QDir().mkpath(home.path());
-        store = std::make_unique<Store>(home.filePath("Dovrel.json"), home.filePath("Shelf items"));
-        intake = std::make_unique<Intake>(*store);
-        target = std::make_unique<DropTarget>(*intake);
+        fixture.open();
+        target = std::make_unique<DropTarget>(*fixture.intake);
         target->show();
         QVERIFY(QTest::qWaitForWindowExposed(target.get()));
     }
@@ -108,8 +101,7 @@ private slots:
     void cleanup()
     {
         target.reset();
-        intake.reset();
-        store.reset();
+        fixture.close();
     }
 
     void dropsFromAnotherProgram_data()
@@ -117,8 +109,8 @@ private slots:
         QTest::addColumn<Formats>("formats");
         QTest::addColumn<ExpectedItems>("expected");
 
-        const QString first = home.filePath("first.txt");
-        const QString second = home.filePath("second file.pdf");
+        const QString first = fixture.home.filePath("first.txt");
+        const QString second = fixture.home.filePath("second file.pdf");
 
         QTest::newRow("files")
             << Formats { "text/uri-list", QUrl::fromLocalFile(first).toString() + "\r\n" + QUrl::fromLocalFile(second).toString() + "\r\n",
@@ -141,7 +133,7 @@ private slots:
         writeFixtures();
         for (QString& value : formats)
             if (value.startsWith('@'))
-                value = '@' + home.filePath(value.mid(1));
+                value = '@' + fixture.home.filePath(value.mid(1));
 
         QProcess source;
         source.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -158,7 +150,7 @@ private slots:
         pointer.start("xdotool", { "mousemove", "150", "110", "sleep", "0.1", "mousemove", "300", "100", "sleep", "0.1",
                                      "mousemove", "450", "100", "sleep", "0.1", "mousemove", "500", "100", "sleep", "0.2", "mouseup", "1" });
         QVERIFY(dropped.wait(15000));
-        QTRY_COMPARE(store->loading(), 0);
+        QTRY_COMPARE(fixture.store->loading(), 0);
         press.waitForFinished(10000);
         pointer.waitForFinished(10000);
         source.kill();
@@ -169,10 +161,10 @@ private slots:
         for (qsizetype i = 0; i < items.size(); ++i) {
             QCOMPARE(items[i].kind, expected[i].kind);
             QCOMPARE(items[i].name, expected[i].name);
-            QCOMPARE(items[i].path.startsWith(home.filePath("Shelf items/")), expected[i].kept);
+            QCOMPARE(items[i].path.startsWith(fixture.home.filePath("Shelf items/")), expected[i].kept);
         }
         if (expected.isEmpty())
-            QVERIFY(!QFileInfo::exists(home.filePath("Shelf items")) || QDir(home.filePath("Shelf items")).isEmpty());
+            QVERIFY(!QFileInfo::exists(fixture.home.filePath("Shelf items")) || QDir(fixture.home.filePath("Shelf items")).isEmpty());
     }
 };
 

@@ -1,9 +1,8 @@
 #include "ClipboardWatcher.h"
-#include "Intake.h"
+#include "IntakeFixture.h"
 #include "Pasteboard.h"
 #include "PngBytes.h"
 #include "Preferences.h"
-#include "Store.h"
 #include "XServer.h"
 
 #include <QBuffer>
@@ -12,7 +11,6 @@
 #include <QImage>
 #include <QMimeData>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -26,14 +24,12 @@ void setWatching(bool on)
 class TestClipboardWatcher : public QObject {
     Q_OBJECT
 
-    QTemporaryDir home { QDir::homePath() + "/clipboard-XXXXXX" };
-    std::unique_ptr<Store> store;
-    std::unique_ptr<Intake> intake;
+    IntakeFixture fixture { QStringLiteral("clipboard") };
     std::unique_ptr<Pasteboard> pasteboard;
     std::unique_ptr<ClipboardWatcher> watcher;
     QList<QProcess*> owners;
 
-    QList<ShelfItem> shelf() const { return store->model().shelves[store->model().currentIndex()].items; }
+    QList<ShelfItem> shelf() const { return fixture.store->model().shelves[fixture.store->model().currentIndex()].items; }
 
     // Starts `program` as the clipboard's owner and waits until the clipboard has changed
     // and holds `expected` as `type`.
@@ -53,7 +49,7 @@ class TestClipboardWatcher : public QObject {
     // Copies `bytes` as `type` with xclip, as a user of a terminal would.
     bool xclip(const QString& type, const QByteArray& bytes)
     {
-        const QString file = home.filePath(QString("copied-%1").arg(owners.size()));
+        const QString file = fixture.home.filePath(QString("copied-%1").arg(owners.size()));
         QFile out(file);
         if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
             return false;
@@ -72,12 +68,9 @@ class TestClipboardWatcher : public QObject {
 private slots:
     void init()
     {
-        QDir(home.path()).removeRecursively();
-        QDir().mkpath(home.path());
-        store = std::make_unique<Store>(home.filePath("Dovrel.json"), home.filePath("Shelf items"));
-        intake = std::make_unique<Intake>(*store);
+        fixture.open();
         pasteboard = std::make_unique<Pasteboard>(QGuiApplication::clipboard());
-        watcher = std::make_unique<ClipboardWatcher>(*pasteboard, *intake);
+        watcher = std::make_unique<ClipboardWatcher>(*pasteboard, *fixture.intake);
         setWatching(true);
     }
 
@@ -91,8 +84,7 @@ private slots:
         owners.clear();
         watcher.reset();
         pasteboard.reset();
-        intake.reset();
-        store.reset();
+        fixture.close();
     }
 
     void textLandsOnceByTheTimer()
@@ -150,7 +142,7 @@ private slots:
         QCOMPARE(shelf().size(), 1);
         const ShelfItem item = shelf().first();
         QCOMPARE(item.name, "Copied picture.png");
-        QVERIFY(item.path.startsWith(home.filePath("Shelf items/")));
+        QVERIFY(item.path.startsWith(fixture.home.filePath("Shelf items/")));
         QVERIFY(!item.original);
         QCOMPARE(QImage(item.path).size(), QSize(5, 4));
         // Each copy of a picture is a new file.
@@ -164,13 +156,13 @@ private slots:
         QVERIFY(xclip("image/png", QByteArray("\x89PNG\r\n\x1a\n not really", 19)));
         watcher->check();
         QVERIFY(shelf().isEmpty());
-        QVERIFY(QDir(home.filePath("Shelf items")).isEmpty());
+        QVERIFY(QDir(fixture.home.filePath("Shelf items")).isEmpty());
     }
 
     void filesLandInOrder()
     {
-        const QString first = home.filePath("first file.txt");
-        const QString second = home.filePath("second.pdf");
+        const QString first = fixture.home.filePath("first file.txt");
+        const QString second = fixture.home.filePath("second.pdf");
         const QByteArray list = QUrl::fromLocalFile(first).toEncoded() + "\r\n" + QUrl::fromLocalFile(second).toEncoded() + "\r\n";
         QVERIFY(xclip("text/uri-list", list));
         watcher->check();
@@ -215,7 +207,7 @@ private slots:
 
     void ownCopiesCountAsChanges()
     {
-        intake->addText("already here");
+        fixture.intake->addText("already here");
         Pasteboard(QGuiApplication::clipboard()).setString("already here");
         QTRY_VERIFY(pasteboard->changeCount() > 0);
         watcher->check();

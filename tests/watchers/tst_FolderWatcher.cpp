@@ -1,13 +1,11 @@
 #include "Bookmarks.h"
 #include "FolderWatcher.h"
-#include "Intake.h"
-#include "Store.h"
+#include "IntakeFixture.h"
 
 #include <QDir>
 #include <QFile>
 #include "Preferences.h"
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -27,16 +25,14 @@ void setBookmark(const QByteArray& bookmark)
 class TestFolderWatcher : public QObject {
     Q_OBJECT
 
-    QTemporaryDir home { QDir::homePath() + "/folder-XXXXXX" };
-    std::unique_ptr<Store> store;
-    std::unique_ptr<Intake> intake;
+    IntakeFixture fixture { QStringLiteral("folder") };
     std::unique_ptr<FolderWatcher> watcher;
 
-    QString watched(const QString& name = {}) const { return home.filePath("Downloads/" + name); }
+    QString watched(const QString& name = {}) const { return fixture.home.filePath("Downloads/" + name); }
     QStringList names() const
     {
         QStringList result;
-        for (const ShelfItem& item : store->model().shelves.first().items)
+        for (const ShelfItem& item : fixture.store->model().shelves.first().items)
             result.append(item.name);
         return result;
     }
@@ -52,19 +48,15 @@ class TestFolderWatcher : public QObject {
 private slots:
     void init()
     {
-        QDir(home.path()).removeRecursively();
-        QDir().mkpath(home.path());
+        fixture.open();
         Preferences::open().remove(QStringLiteral("watchFolderBookmark"));
-        store = std::make_unique<Store>(home.filePath("Dovrel.json"), home.filePath("Shelf items"));
-        intake = std::make_unique<Intake>(*store);
-        watcher = std::make_unique<FolderWatcher>(*intake);
+        watcher = std::make_unique<FolderWatcher>(*fixture.intake);
     }
 
     void cleanup()
     {
         watcher.reset();
-        intake.reset();
-        store.reset();
+        fixture.close();
     }
 
     void withoutAFolderNothingIsWatched_data()
@@ -97,7 +89,7 @@ private slots:
         QVERIFY(write(watched(".hidden")));
         QTRY_COMPARE(names(), (QStringList { "Z.txt", "a.txt", "b.txt" }));
         QCOMPARE(arrived.count(), 1);
-        QCOMPARE(store->model().shelves.first().items.first().path, watched("Z.txt"));
+        QCOMPARE(fixture.store->model().shelves.first().items.first().path, watched("Z.txt"));
     }
 
     void aDownloadArrivesOnceUnderItsFinalName()
@@ -129,8 +121,8 @@ private slots:
         watch(watched());
         QVERIFY(write(watched("before switching.txt")));
         // Another folder is chosen before the look at the first one is due.
-        watch(home.filePath("Screenshots"));
-        QVERIFY(write(home.filePath("Screenshots/shot.png")));
+        watch(fixture.home.filePath("Screenshots"));
+        QVERIFY(write(fixture.home.filePath("Screenshots/shot.png")));
         QTRY_COMPARE(names(), QStringList { "shot.png" });
         watcher->stop();
         QVERIFY(!watcher->isWatching());
