@@ -2,7 +2,7 @@
 // the main thread is held at a time while thumbnails arrive, and how long each redraw takes
 // while scrolling through 5,000 items. Each beside the same work on text items or on a plain
 // list of strings.
-#include "Bookmarks.h"
+#include "BenchItems.h"
 #include "Intake.h"
 #include "ItemList.h"
 #include "ShelfView.h"
@@ -66,12 +66,7 @@ struct Pictures {
 
 ShelfItem fileItem(const QString& path, int n)
 {
-    ShelfItem item;
-    item.id = QUuid::createUuid();
-    item.kind = ItemKind::File;
-    item.name = QFileInfo(path).fileName();
-    item.path = path;
-    item.bookmark = Bookmarks::make(path);
+    ShelfItem item = BenchItems::file(path);
     item.added = Date(780000000.0 + n);
     return item;
 }

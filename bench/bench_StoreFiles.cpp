@@ -1,5 +1,6 @@
 // Locating item files and tidying the items folder, in a private home folder of real
 // files, each beside the plain file-system work it cannot do without.
+#include "BenchItems.h"
 #include "Bookmarks.h"
 #include "DataFile.h"
 #include "FileTree.h"
@@ -34,17 +35,6 @@ bool move(const QString& from, const QString& to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-ShelfItem fileItem(const QString& path)
-{
-    ShelfItem item;
-    item.id = QUuid::createUuid();
-    item.kind = ItemKind::File;
-    item.name = QFileInfo(path).fileName();
-    item.path = path;
-    item.bookmark = Bookmarks::make(path);
-    return item;
-}
-
 // A store on its own data file whose one pinned shelf holds `items`.
 std::unique_ptr<Store> storeWith(const QTemporaryDir& folder, const QList<ShelfItem>& items)
 {
@@ -66,7 +56,7 @@ QList<ShelfItem> presentItems(const QTemporaryDir& folder, int count)
     for (int i = 0; i < count; ++i) {
         const QString path = folder.filePath(QStringLiteral("files/item %1.txt").arg(i));
         touch(path);
-        items.append(fileItem(path));
+        items.append(BenchItems::file(path));
     }
     return items;
 }
@@ -161,7 +151,7 @@ QList<ShelfItem> goneItems(int count)
     for (int i = 0; i < count; ++i) {
         const QString path = folder + QStringLiteral("/gone %1").arg(made++);
         touch(path);
-        items.append(fileItem(path));
+        items.append(BenchItems::file(path));
         QFile::remove(path);
     }
     return items;
@@ -233,28 +223,30 @@ void tidyAllInUse(benchmark::State& state)
 
 constexpr int strayCount = 1000;
 
-void removeRecursively(benchmark::State& state)
+// Times `remove` alone, on an items folder filled afresh with stray copies each time round.
+template <typename Remove>
+void removeStrays(benchmark::State& state, const QString& items, Remove remove)
 {
-    QTemporaryDir folder;
-    const QString items = folder.filePath(QStringLiteral("Shelf items"));
     for (auto _ : state) {
         state.PauseTiming();
         fillItemsFolder(items, strayCount);
         state.ResumeTiming();
-        QDir(items).removeRecursively();
+        remove();
     }
+}
+
+void removeRecursively(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QString items = folder.filePath(QStringLiteral("Shelf items"));
+    removeStrays(state, items, [&] { QDir(items).removeRecursively(); });
 }
 
 void tidyAllStray(benchmark::State& state)
 {
     QTemporaryDir folder;
     const QString items = folder.filePath(QStringLiteral("Shelf items"));
-    for (auto _ : state) {
-        state.PauseTiming();
-        fillItemsFolder(items, strayCount);
-        state.ResumeTiming();
-        Store::tidy(items, ShelfModel(), QString());
-    }
+    removeStrays(state, items, [&] { Store::tidy(items, ShelfModel(), QString()); });
     if (!FileTree::entries(items).isEmpty())
         state.SkipWithError("tidy left stray entries");
     state.counters["max_ratio"] = 1.5;
