@@ -61,6 +61,17 @@ QList<ShelfItem> presentItems(const QTemporaryDir& folder, int count)
     return items;
 }
 
+// Times Store::url of each of `items` on a store holding them, once a first pass is done.
+void urlOfEachSecondPass(benchmark::State& state, const QTemporaryDir& folder, const QList<ShelfItem>& items)
+{
+    const auto store = storeWith(folder, items);
+    for (const ShelfItem& item : items)
+        store->url(item);
+    for (auto _ : state)
+        for (const ShelfItem& item : items)
+            benchmark::DoNotOptimize(store->url(item));
+}
+
 void statEachPresentFile(benchmark::State& state)
 {
     QTemporaryDir folder;
@@ -76,13 +87,7 @@ void statEachPresentFile(benchmark::State& state)
 void urlOfPresentItems(benchmark::State& state)
 {
     QTemporaryDir folder;
-    const QList<ShelfItem> items = presentItems(folder, 1000);
-    const auto store = storeWith(folder, items);
-    for (const ShelfItem& item : items)
-        store->url(item);
-    for (auto _ : state)
-        for (const ShelfItem& item : items)
-            benchmark::DoNotOptimize(store->url(item));
+    urlOfEachSecondPass(state, folder, presentItems(folder, 1000));
     state.counters["budget_ms"] = 1;
 }
 
@@ -173,13 +178,7 @@ void urlOfGoneItemFirstPass(benchmark::State& state)
 void urlOfGoneItemsSecondPass(benchmark::State& state)
 {
     QTemporaryDir folder;
-    const QList<ShelfItem> items = goneItems(200);
-    const auto store = storeWith(folder, items);
-    for (const ShelfItem& item : items)
-        store->url(item);
-    for (auto _ : state)
-        for (const ShelfItem& item : items)
-            benchmark::DoNotOptimize(store->url(item));
+    urlOfEachSecondPass(state, folder, goneItems(200));
     state.counters["budget_ms"] = 200;
 }
 

@@ -71,12 +71,10 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         FailedSave failed(folder, items());
         QVERIFY(!QFileInfo::exists(folder));
-        Store& store = failed.store;
-        Host& host = failed.host;
-        QVERIFY(host.notice->isVisible());
-        QCOMPARE(host.text(), *store.notice());
-        QVERIFY(host.button("ok")->isVisible());
-        QVERIFY(!host.button("reveal")->isVisible());
+        QVERIFY(failed.host.notice->isVisible());
+        QCOMPARE(failed.host.text(), *failed.store.notice());
+        QVERIFY(failed.host.button("ok")->isVisible());
+        QVERIFY(!failed.host.button("reveal")->isVisible());
     }
 
     void aSetAsideCopyCanBeShownInTheFileManager()
@@ -104,21 +102,19 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         FailedSave failed(folder, items());
         QVERIFY(!QFileInfo::exists(folder));
-        Store& store = failed.store;
-        Host& host = failed.host;
-        QVERIFY(host.notice->isVisible());
-        host.button("ok")->click();
-        QVERIFY(store.noticeHidden());
-        QVERIFY(!host.notice->isVisible());
+        QVERIFY(failed.host.notice->isVisible());
+        failed.host.button("ok")->click();
+        QVERIFY(failed.store.noticeHidden());
+        QVERIFY(!failed.host.notice->isVisible());
 
         // Saving works again, then fails again: the banner stays away.
         QVERIFY(QDir().mkpath(folder));
-        store.setModel(changed(store.model(), "b"));
-        QVERIFY(!store.saveFailed());
+        failed.store.setModel(changed(failed.store.model(), "b"));
+        QVERIFY(!failed.store.saveFailed());
         QVERIFY(QDir(folder).removeRecursively());
-        store.setModel(changed(store.model(), "c"));
-        QVERIFY(store.saveFailed());
-        QVERIFY(!host.notice->isVisible());
+        failed.store.setModel(changed(failed.store.model(), "c"));
+        QVERIFY(failed.store.saveFailed());
+        QVERIFY(!failed.host.notice->isVisible());
     }
 };
 
