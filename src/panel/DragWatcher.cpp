@@ -33,6 +33,7 @@ void DragWatcher::pressed()
 {
     countAtPress = drags.changeCount();
     shownThisPress = false;
+    dragging = false;
 }
 
 // Decides once per press, at the first sign that a drag-and-drop began.
@@ -41,12 +42,14 @@ void DragWatcher::dragged()
     if (shownThisPress || drags.changeCount() == countAtPress)
         return;
     shownThisPress = true;
+    dragging = true;
     if (showOnDrag() && !panel.isVisible())
         panel.show(true);
 }
 
 void DragWatcher::released()
 {
+    dragging = false;
     if (panel.autoShown())
         hideIfStillEmpty(firstCheck, 0);
 }
@@ -57,9 +60,10 @@ void DragWatcher::hideIfStillEmpty(Delay after, int tries)
 }
 
 // A drop still being read may yet fill the shelf, so the check waits for it, up to a point.
+// A new drag may already be heading for the panel; it is not taken away under the pointer.
 void DragWatcher::check(int tries)
 {
-    if (!panel.autoShown())
+    if (!panel.autoShown() || dragging)
         return;
     const Shelf shelf = store.shelf();
     if (!shelf.items.isEmpty() || shelf.pinned)

@@ -45,4 +45,6 @@ private:
     bool started = false;
     qint64 countAtPress;
     bool shownThisPress = false;
+    // A drag-and-drop of the present press is under way; its release checks again.
+    bool dragging = false;
 };

@@ -1,9 +1,9 @@
 #include "DragMonitor.h"
 #include "DragWatcher.h"
 #include "PanelControl.h"
+#include "Preferences.h"
 #include "Store.h"
 
-#include "Preferences.h"
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -89,6 +89,7 @@ private slots:
     void checkAfterRelease_data();
     void checkAfterRelease();
     void noCheckForPanelShownOnRequest();
+    void staysThroughTheNextDrag();
     void waitsForLoadingDrops();
     void givesUpWaitingAfter120Tries();
 
@@ -269,6 +270,22 @@ void TestDragWatcher::noCheckForPanelShownOnRequest()
     dragAndRelease();
     QVERIFY(jobs.pending.empty());
     QCOMPARE(panel.shows.size(), 1);
+}
+
+// A second drag begun before the first release's check keeps the panel until it ends.
+void TestDragWatcher::staysThroughTheNextDrag()
+{
+    dragAndRelease();
+    drags.press();
+    drags.dragAndDrop();
+    jobs.runNext();
+    QCOMPARE(panel.hides, 0);
+    QVERIFY(panel.autoShown());
+
+    drags.release();
+    QCOMPARE(jobs.delays(), QList<int> { 1500 });
+    jobs.runNext();
+    QCOMPARE(panel.hides, 1);
 }
 
 void TestDragWatcher::waitsForLoadingDrops()
