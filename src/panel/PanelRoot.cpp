@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -176,12 +177,17 @@ void PanelRoot::showEdgeCursor(QPoint point)
 // Asked after the window manager took the window into its frame and before it moved the
 // frame into place, the server answers with the frame's starting corner, and nothing
 // corrects that while the panel stays put: menus and dialogs opened from the panel would
-// go by that corner. Once the window is on screen, the window manager has placed it.
+// go by that corner. Once the window is on screen, the window manager has placed it. The
+// server counts device pixels; Qt scales them about the screen's corner.
 void PanelRoot::takeServerPosition()
 {
     const std::optional<QPoint> onServer = PanelWindowHints::position(winId());
-    if (onServer && *onServer != geometry().topLeft())
-        move(*onServer - geometry().topLeft() + pos());
+    if (!onServer)
+        return;
+    const QPoint corner = screen()->geometry().topLeft();
+    const QPoint place = corner + (*onServer - corner) / devicePixelRatioF();
+    if (place != geometry().topLeft())
+        move(place - geometry().topLeft() + pos());
 }
 
 void PanelRoot::exposureChanged()

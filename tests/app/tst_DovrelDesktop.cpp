@@ -1,4 +1,5 @@
 #include "Bookmarks.h"
+#include "Desktop.h"
 #include "Peer.h"
 #include "Preferences.h"
 #include "RunningDovrel.h"
@@ -96,6 +97,29 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(panelShown(), waitMilliseconds);
         QVERIFY(xdotool({ "key", "ctrl+alt+d" }));
         QTRY_VERIFY_WITH_TIMEOUT(!panelShown(), waitMilliseconds);
+    }
+
+    void panelAtRightEdge_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::newRow("scale 1") << 1;
+        QTest::newRow("scale 2") << 2;
+    }
+
+    // The server counts device pixels: 240 by 380 points, 12 points from the screen's
+    // right edge (1280 pixels wide), at any scale.
+    void panelAtRightEdge()
+    {
+        QFETCH(int, scale);
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(scale));
+        const bool started = start({ "--background" });
+        qunsetenv("QT_SCALE_FACTOR");
+        QVERIFY(started);
+        RunningDovrel::command({ "show" });
+        QTRY_VERIFY_WITH_TIMEOUT(panelShown(), waitMilliseconds);
+        const QRect panel = Desktop::placed(*RunningDovrel::panel()).frame;
+        QCOMPARE(panel.size(), QSize(240, 380) * scale);
+        QCOMPARE(panel.x() + panel.width(), 1280 - 12 * scale);
     }
 };
 
