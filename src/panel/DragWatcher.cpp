@@ -78,7 +78,7 @@ void DragWatcher::check(int tries)
 // there reads back as the text "false".
 bool DragWatcher::showOnDrag()
 {
-    const QVariant value = Preferences::open().value(QStringLiteral("showOnDrag"));
+    const QVariant value = Preferences::open().value(Preferences::showOnDrag);
     const bool storedFalse = (value.typeId() == QMetaType::Bool && !value.toBool())
         || (value.typeId() == QMetaType::QString && value.toString() == QLatin1String("false"));
     return !storedFalse;

@@ -21,12 +21,6 @@
 #include <algorithm>
 
 namespace {
-const QString showOnDragKey = QStringLiteral("showOnDrag");
-const QString watchClipboardKey = QStringLiteral("watchClipboard");
-const QString expireHoursKey = QStringLiteral("expireHours");
-const QString bookmarkKey = QStringLiteral("watchFolderBookmark");
-const QString folderNameKey = QStringLiteral("watchFolderName");
-
 // A switch bound to a boolean setting with its default.
 QCheckBox* settingSwitch(const QString& text, const QString& key, bool fallback, QWidget* parent)
 {
@@ -62,12 +56,12 @@ SettingsPanel::SettingsPanel(Actions actions, QWidget* parent)
     column->setSpacing(12);
 
     QVBoxLayout* shelf = addCard(QStringLiteral("Shelf"));
-    showOnDrag = settingSwitch(QStringLiteral("Show the shelf when I start dragging"), showOnDragKey, true, this);
+    showOnDrag = settingSwitch(QStringLiteral("Show the shelf when I start dragging"), Preferences::showOnDrag, true, this);
     shelf->addWidget(showOnDrag);
     shelf->addWidget(note(QStringLiteral("Ctrl+Alt+D shows or hides the shelf in any app.")));
 
     QVBoxLayout* collect = addCard(QStringLiteral("Collect by itself"));
-    watchClipboard = settingSwitch(QStringLiteral("Put what I copy on the shelf"), watchClipboardKey, false, this);
+    watchClipboard = settingSwitch(QStringLiteral("Put what I copy on the shelf"), Preferences::watchClipboard, false, this);
     collect->addWidget(watchClipboard);
     collect->addWidget(note(QStringLiteral(
         "Text, links, files and pictures you copy appear on the shelf. Passwords copied from password managers are skipped.")));
@@ -143,11 +137,11 @@ QHBoxLayout* SettingsPanel::folderRow()
 QHBoxLayout* SettingsPanel::expiryRow()
 {
     expireHours = new QComboBox(this);
-    expireHours->setObjectName(expireHoursKey);
+    expireHours->setObjectName(Preferences::expireHours);
     for (const auto& [label, hours] : expiryChoices)
         expireHours->addItem(label, hours);
     connect(expireHours, &QComboBox::activated, this,
-        [this](int index) { Preferences::open().setValue(expireHoursKey, expiryChoices.at(index).second); });
+        [this](int index) { Preferences::open().setValue(Preferences::expireHours, expiryChoices.at(index).second); });
 
     auto* row = new QHBoxLayout;
     auto* label = new QLabel(QStringLiteral("Clear items after"), this);
@@ -179,10 +173,10 @@ void SettingsPanel::folderChosen(const QString& path)
     const bool granted = Bookmarks::startAccess(path);
     QSettings stored = Preferences::open();
     if (const std::optional<QByteArray> bookmark = Bookmarks::make(path))
-        stored.setValue(bookmarkKey, *bookmark);
+        stored.setValue(Preferences::watchFolderBookmark, *bookmark);
     else
-        stored.remove(bookmarkKey);
-    stored.setValue(folderNameKey, folderName(path));
+        stored.remove(Preferences::watchFolderBookmark);
+    stored.setValue(Preferences::watchFolderName, folderName(path));
     stored.sync();
     actions.watchFolder();
     if (granted)
@@ -194,8 +188,8 @@ void SettingsPanel::stopWatching()
 {
     actions.stopWatching();
     QSettings stored = Preferences::open();
-    stored.remove(bookmarkKey);
-    stored.setValue(folderNameKey, QString());
+    stored.remove(Preferences::watchFolderBookmark);
+    stored.setValue(Preferences::watchFolderName, QString());
     showFolder();
 }
 
@@ -211,7 +205,7 @@ void SettingsPanel::setAutostart(bool on)
 
 void SettingsPanel::showFolder()
 {
-    const QString name = Preferences::open().value(folderNameKey).toString();
+    const QString name = Preferences::open().value(Preferences::watchFolderName).toString();
     folderStatus->setText(name.isEmpty() ? QStringLiteral("Watch a folder: off") : QStringLiteral("Watching \"%1\"").arg(name));
     chooseFolder->setText(name.isEmpty() ? QStringLiteral("Choose a folder…") : QStringLiteral("Change…"));
     stop->setVisible(!name.isEmpty());
@@ -220,7 +214,7 @@ void SettingsPanel::showFolder()
 void SettingsPanel::showExpiry()
 {
     bool number = false;
-    const double hours = Preferences::open().value(expireHoursKey, 0.0).toDouble(&number);
+    const double hours = Preferences::open().value(Preferences::expireHours, 0.0).toDouble(&number);
     const auto chosen = std::find_if(expiryChoices.begin(), expiryChoices.end(), [&](const auto& choice) { return choice.second == hours; });
     expireHours->setCurrentIndex(number && chosen != expiryChoices.end() ? int(chosen - expiryChoices.begin()) : -1);
 }

@@ -9,7 +9,7 @@
 namespace {
 bool isWatching()
 {
-    return Preferences::open().value(QStringLiteral("watchClipboard"), false).toBool();
+    return Preferences::open().value(Preferences::watchClipboard, false).toBool();
 }
 
 bool isShortEnough(const QString& text)

@@ -26,7 +26,7 @@ void Expirer::start()
 
 void Expirer::check()
 {
-    const double hours = Preferences::open().value(QStringLiteral("expireHours"), 0.0).toDouble();
+    const double hours = Preferences::open().value(Preferences::expireHours, 0.0).toDouble();
     if (hours > 0 && store)
         store->expireOld(hours, clock());
 }

@@ -39,7 +39,7 @@ FolderWatcher& FolderWatcher::shared()
 void FolderWatcher::start()
 {
     stop();
-    const QByteArray bookmark = Preferences::open().value(QStringLiteral("watchFolderBookmark")).toByteArray();
+    const QByteArray bookmark = Preferences::open().value(Preferences::watchFolderBookmark).toByteArray();
     if (bookmark.isEmpty())
         return;
     const std::optional<Bookmarks::Resolved> resolved = Bookmarks::resolve(bookmark);
