@@ -1,12 +1,12 @@
 #include "MadeFile.h"
 
+#include "AtomicFile.h"
 #include "DataFile.h"
 #include "FileTree.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUuid>
 
 #include <sys/stat.h>
@@ -53,8 +53,7 @@ MadeFile::~MadeFile()
 
 bool MadeFile::write(const QByteArray& bytes) const
 {
-    QSaveFile out(file);
-    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+    return AtomicFile::write(file, bytes);
 }
 
 std::optional<QString> MadeFile::keep()

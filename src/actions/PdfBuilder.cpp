@@ -1,5 +1,6 @@
 #include "PdfBuilder.h"
 
+#include "AtomicFile.h"
 #include "PathText.h"
 
 #include <QDir>
@@ -174,7 +175,7 @@ public:
         } catch (const std::exception&) {
             return false;
         }
-        return !anyWarnings() && out.commit();
+        return !anyWarnings() && AtomicFile::commit(out);
     }
 
 private:

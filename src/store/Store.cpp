@@ -1,5 +1,6 @@
 #include "Store.h"
 
+#include "AtomicFile.h"
 #include "Bookmarks.h"
 #include "DataFile.h"
 #include "FileTree.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTimer>
@@ -208,14 +208,7 @@ void Store::save()
     const std::optional<QByteArray> bytes = DataFile::write(current, &encodedItems);
     if (!bytes)
         return;
-    QSaveFile output(*dataFile);
-    bool written = output.open(QIODevice::WriteOnly);
-    written = written && output.setPermissions(ownerOnlyFile);
-    written = written && output.write(*bytes) == bytes->size();
-    written = written && output.commit();
-    if (!written)
-        output.cancelWriting();
-    setSaveFailed(!written);
+    setSaveFailed(!AtomicFile::write(*dataFile, *bytes, ownerOnlyFile));
 }
 
 void Store::setSaveFailed(bool value)

@@ -1,5 +1,6 @@
 #include "Actions.h"
 #include "ItemsFolder.h"
+#include "SmallFileSystem.h"
 #include "TestPictures.h"
 
 #include <QDir>
@@ -136,6 +137,31 @@ private Q_SLOTS:
         QCOMPARE(QString(image.get_string(VIPS_META_LOADER)), loader);
         QCOMPARE(QSize(image.width(), image.height()), QSize(40, 30));
         QCOMPARE(Actions::pixelSize(*made), QSize(40, 30));
+    }
+
+    // What an action makes on a full disk is no file at all, never an empty or cut-off one.
+    void aFullDiskMakesNothing_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("converted picture") << "convert";
+        QTest::newRow("PDF") << "pdf";
+    }
+
+    void aFullDiskMakesNothing()
+    {
+        QFETCH(QString, action);
+        SmallFileSystem disk;
+        if (!disk.whyNot().isEmpty())
+            QSKIP(qPrintable(disk.whyNot()));
+        QVERIFY(TestPictures::save(TestPictures::quarters(40, 30), at("logo.png")));
+        const QString folder = disk.filePath("Shelf items");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(disk.fill());
+        const std::optional<QString> made = action == "pdf"
+            ? Actions::pdf({ at("logo.png") }, folder)
+            : Actions::convert(at("logo.png"), "jpeg", std::nullopt, 0.85, folder);
+        QCOMPARE(made, std::nullopt);
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     }
 
     void smallerPictures_data()

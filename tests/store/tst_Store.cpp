@@ -1,4 +1,5 @@
 #include "DataFile.h"
+#include "SmallFileSystem.h"
 #include "Store.h"
 
 #include <QDir>
@@ -255,6 +256,48 @@ private slots:
         QVERIFY(!store.notice());
         QCOMPARE(DataFile::read(contents(folder + "/Dovrel.json"))->shelves[0].items.size(), 2);
         QCOMPARE(spy.count(), 2);
+    }
+
+    // Small files wait in the save's buffer until it is committed; large ones are written at once.
+    void aFullDiskKeepsTheOldDataFile_data()
+    {
+        QTest::addColumn<int>("items");
+
+        QTest::newRow("small file") << 3;
+        QTest::newRow("file over the write buffer") << 400;
+    }
+
+    void aFullDiskKeepsTheOldDataFile()
+    {
+        QFETCH(int, items);
+        SmallFileSystem disk;
+        if (!disk.whyNot().isEmpty())
+            QSKIP(qPrintable(disk.whyNot()));
+        const QString file = disk.filePath("Dovrel.json");
+        {
+            Store first(file, disk.filePath("Shelf items"), false);
+            ShelfModel model = first.model();
+            for (int i = 0; i < items; ++i)
+                model = changed(model, QString("item %1").arg(i));
+            first.setModel(model);
+            QVERIFY(!first.saveFailed());
+        }
+        const QByteArray before = contents(file);
+        QVERIFY(!before.isEmpty());
+
+        Store store(file, disk.filePath("Shelf items"), false);
+        QVERIFY(disk.fill());
+        store.setModel(changed(store.model(), QString(100, 'y')));
+        QVERIFY(store.saveFailed());
+        QCOMPARE(*store.notice(), QString("Changes can't be saved right now. Check that there is free space on this device."));
+        QCOMPARE(contents(file), before);
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList({ ".filler", "Dovrel.json" }));
+
+        QVERIFY(disk.makeRoom());
+        store.setModel(changed(store.model(), "z"));
+        QVERIFY(!store.saveFailed());
+        QCOMPARE(DataFile::read(contents(file))->shelves[0].items.size(), items + 2);
     }
 
     void loadingRemovesOnlyLeftoverSaveTemporaries_data()

@@ -1,4 +1,5 @@
 #include "Autostart.h"
+#include "SmallFileSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,6 +98,23 @@ private slots:
         QVERIFY(check.waitForFinished(10000));
         QCOMPARE(check.readAllStandardOutput() + check.readAllStandardError(), QByteArray());
         QCOMPARE(check.exitCode(), 0);
+    }
+
+    void aFullDiskKeepsTheEarlierEntry()
+    {
+        SmallFileSystem disk;
+        if (!disk.whyNot().isEmpty())
+            QSKIP(qPrintable(disk.whyNot()));
+        const QByteArray home = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path()));
+        QVERIFY(Autostart::switchOn("/usr/bin/dovrel"));
+        const QString before = entryText();
+        QVERIFY(disk.fill());
+        const bool switched = Autostart::switchOn("/opt/My Apps/dovrel");
+        const QString after = entryText();
+        qputenv("XDG_CONFIG_HOME", home);
+        QVERIFY(!switched);
+        QCOMPARE(after, before);
     }
 
     void failsWhereTheFolderCannotBeMade()
