@@ -21,6 +21,23 @@ Date dateOf(const struct timespec& time)
     return Date(epoch + double(time.tv_sec) + double(time.tv_nsec) / 1e9);
 }
 
+// The part of `path` inside an items folder the program used before: inside an application
+// container whose identifier has changed, or in a data folder that has moved since (a
+// renamed home, a changed XDG_DATA_HOME, a copied profile), where only a UUID folder and
+// its one entry count.
+std::optional<QString> partInEarlierFolder(const QString& path)
+{
+    static const QRegularExpression earlier[] = {
+        QRegularExpression(QStringLiteral("/Containers/Data/Application/[0-9A-Fa-f-]{36}/Library/Application Support/Shelf items/(.+)\\z"),
+            QRegularExpression::DotMatchesEverythingOption),
+        QRegularExpression(QStringLiteral("/Dovrel/Shelf items/([^/]+/[^/]+)\\z"), QRegularExpression::DotMatchesEverythingOption),
+    };
+    for (const QRegularExpression& location : earlier)
+        if (const QRegularExpressionMatch match = location.match(path); match.hasMatch())
+            return match.captured(1);
+    return std::nullopt;
+}
+
 bool knownNameForData(const QString& name, bool picture)
 {
     const std::optional<UniformType> type = UniformType::byExtension(PathText::extension(name));
@@ -91,22 +108,10 @@ QString ItemsFolder::cleanName(const QString& name, const QString& fallback)
 
 std::optional<QString> ItemsFolder::ownedPart(const QString& path, const QString& folder)
 {
-    // The items folder inside an application container whose identifier has changed.
-    static const QRegularExpression container(
-        QStringLiteral("/Containers/Data/Application/[0-9A-Fa-f-]{36}/Library/Application Support/Shelf items/(.+)\\z"),
-        QRegularExpression::DotMatchesEverythingOption);
     const QString p = comparablePath(path);
     const QString f = comparablePath(folder) + u'/';
-    QString candidate;
-    if (p.startsWith(f)) {
-        candidate = p.mid(f.size());
-    } else {
-        const QRegularExpressionMatch match = container.match(p);
-        if (!match.hasMatch())
-            return std::nullopt;
-        candidate = match.captured(1);
-    }
-    if (!isOwnShape(candidate))
+    const std::optional<QString> candidate = p.startsWith(f) ? p.mid(f.size()) : partInEarlierFolder(p);
+    if (!candidate || !isOwnShape(*candidate))
         return std::nullopt;
     return candidate;
 }

@@ -133,6 +133,12 @@ private slots:
         QTest::newRow("old container") << container + uuid + "/a.png" << "/d/Shelf items" << uuid + "/a.png";
         QTest::newRow("old container too deep") << container + uuid + "/a/b.png" << "/d/Shelf items" << "";
         QTest::newRow("relative") << "Shelf items/a.png" << "/d/Shelf items" << "";
+        const QString moved = "/home/olduser/.local/share/Dovrel/Shelf items/";
+        QTest::newRow("moved data folder") << moved + uuid + "/a.png" << "/d/Shelf items" << uuid + "/a.png";
+        QTest::newRow("moved data folder, no UUID") << moved + "notes/a.png" << "/d/Shelf items" << "";
+        QTest::newRow("moved data folder, one component") << moved + "a.png" << "/d/Shelf items" << "";
+        QTest::newRow("moved data folder too deep") << moved + uuid + "/a/b.png" << "/d/Shelf items" << "";
+        QTest::newRow("another program's folder") << "/home/ann/Other/Shelf items/" + uuid + "/a.png" << "/d/Shelf items" << "";
     }
 
     void ownedPart()

@@ -124,13 +124,23 @@ private slots:
         QVERIFY(!store->opened().contains(item.id));
     }
 
-    void keptCopyOfAnOldContainerIsFoundInTheItemsFolder()
+    void keptCopyOfAnEarlierItemsFolderIsFound_data()
     {
+        QTest::addColumn<QString>("earlier");
+        QTest::newRow("old container") << "/Users/ann/Library/Containers/Data/Application/11111111-2222-4333-8444-555555555555/Library/Application Support/Shelf items/";
+        QTest::newRow("moved data folder") << "/home/olduser/.local/share/Dovrel/Shelf items/";
+    }
+
+    // The launch keeps the copy, and looking the item up finds it in the items folder.
+    void keptCopyOfAnEarlierItemsFolderIsFound()
+    {
+        QFETCH(QString, earlier);
         const QString part = "0F6A54C2-9B1E-4F6B-8C39-1D2E3F4A5B6C/photo.png";
         ShelfFiles::write(items + "/" + part);
-        const ShelfItem item = ShelfFiles::fileItem(
-            "/Users/ann/Library/Containers/Data/Application/11111111-2222-4333-8444-555555555555/Library/Application Support/Shelf items/" + part);
+        const ShelfItem item = ShelfFiles::fileItem(earlier + part);
         auto store = storeWith({ item });
+        QVERIFY(QFile::exists(items + "/" + part));
+        QCOMPARE(store->model().shelves[0].items, QList<ShelfItem> { item });
         QCOMPARE(store->url(item), items + "/" + part);
         QVERIFY(!store->opened()[item.id].scoped);
         QTRY_COMPARE(store->model().shelves[0].items[0].path, items + "/" + part);
