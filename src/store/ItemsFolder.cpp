@@ -9,10 +9,15 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QUuid>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 
 namespace {
 Date dateOf(const struct timespec& time)
@@ -38,6 +43,21 @@ std::optional<QString> partInEarlierFolder(const QString& path)
     return std::nullopt;
 }
 
+// The longest file name, in bytes, that `folder` can hold.
+qsizetype nameLimit(const QString& folder)
+{
+    const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return limit > 0 ? qsizetype(limit) : NAME_MAX;
+}
+
+// A kept link would point nowhere from the items folder once relative or once its target
+// goes, so a link stands for its target; a dangling one for nothing, failing the copy.
+QString linkTarget(const QString& source)
+{
+    const QFileInfo info(source);
+    return info.isSymLink() ? info.canonicalFilePath() : QDir::cleanPath(source);
+}
+
 bool knownNameForData(const QString& name, bool picture)
 {
     const std::optional<UniformType> type = UniformType::byExtension(PathText::extension(name));
@@ -56,9 +76,10 @@ std::optional<QString> ItemsFolder::keepCopy(const QString& source, const QStrin
         return std::nullopt;
     const bool scoped = Bookmarks::startAccess(source);
     const QString fallback = QStringLiteral("Item");
-    const QString target = holder + u'/' + cleanName(name.value_or(PathText::lastComponent(source)), fallback);
+    const QString fileName = cleanName(name.value_or(PathText::lastComponent(source)), fallback);
+    const QString target = holder + u'/' + fittedName(fileName, nameLimit(holder));
     std::optional<QString> copy;
-    if (FileTree::copy(QDir::cleanPath(source), target))
+    if (FileTree::copy(linkTarget(source), target))
         copy = target;
     else
         FileTree::removeEntry(folder, QFile::encodeName(holderName));
@@ -92,6 +113,24 @@ QString ItemsFolder::fileName(const std::optional<QString>& suggested, const QSt
         if (const std::optional<QString> extension = known->preferredFilenameExtension())
             name += u'.' + *extension;
     return name;
+}
+
+QString ItemsFolder::fittedName(const QString& name, qsizetype limit)
+{
+    if (QFile::encodeName(name).size() <= limit)
+        return name;
+    const QString extension = PathText::extension(name);
+    QString tail = extension.isEmpty() ? QString() : u'.' + extension;
+    if (QFile::encodeName(tail).size() >= limit)
+        tail.clear();
+    const QString stem = name.left(name.size() - tail.size());
+    const qsizetype room = limit - QFile::encodeName(tail).size();
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, stem);
+    qsizetype cut = 0;
+    for (qsizetype next = characters.toNextBoundary(); next > 0 && QFile::encodeName(stem.left(next)).size() <= room;
+         next = characters.toNextBoundary())
+        cut = next;
+    return stem.left(cut) + tail;
 }
 
 QString ItemsFolder::cleanName(const QString& name, const QString& fallback)
