@@ -1,7 +1,8 @@
 // The shelf view with many items: how long the first screen of rows takes to draw, how long
-// the main thread is held at a time while thumbnails arrive, and how long each redraw takes
-// while scrolling through 5,000 items. Each beside the same work on text items or on a plain
-// list of strings.
+// the main thread is held at a time while thumbnails arrive, how long each redraw takes
+// while scrolling through 5,000 items, and a redraw of items whose files are gone. Each
+// beside the same work on text items, on a plain list of strings or on present files.
+#include "BenchHome.h"
 #include "BenchItems.h"
 #include "Intake.h"
 #include "ItemList.h"
@@ -314,6 +315,35 @@ void scrollPlainList(benchmark::State& state)
     for (auto _ : state)
         reportPaints(state, scrollPaints(&list), Measure::Clock);
 }
+
+// 200 file items in a home folder of 50,000 files.
+constexpr int redrawnCount = 200;
+
+QList<ShelfItem> presentItems(int count)
+{
+    QList<ShelfItem> items;
+    for (int n = 0; n < count; ++n)
+        items.append(BenchItems::file(BenchHome::tree() + QStringLiteral("/t%1/s0/u0/f%2").arg(n / 50).arg(n % 50)));
+    return items;
+}
+
+// The first redraw of the panel once its items are put: for items whose files are gone it
+// starts their searches, which read the home folder on a worker thread meanwhile.
+void redrawFileItems(benchmark::State& state, bool gone, Measure measure)
+{
+    Shown shown;
+    auto* list = shown.view.findChild<ItemList*>();
+    for (auto _ : state) {
+        shown.put(gone ? BenchHome::goneItems(redrawnCount) : presentItems(redrawnCount));
+        const std::vector<TimedApplication::Spent> paints = application->paintsOf(list->viewport(), [&] { list->viewport()->repaint(); });
+        state.SetIterationTime(measured(paints.front(), measure));
+        state.PauseTiming();
+        shown.settle();
+        shown.put({});
+        state.ResumeTiming();
+    }
+    state.counters["budget_ms"] = 16;
+}
 }
 
 BENCHMARK_CAPTURE(firstScreen, texts, false)->Name("FirstScreen/500 text and link items")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -324,11 +354,17 @@ BENCHMARK_CAPTURE(thumbnailsArriving, picturesWork, true, Measure::OwnWork)->Nam
 BENCHMARK(scrollPlainList)->Name("LongestScrollPaint/5,000 strings in a plain list")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(scrollShelf, clock, Measure::Clock)->Name("LongestScrollPaint/5,000 items on the shelf")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(scrollShelf, work, Measure::OwnWork)->Name("LongestScrollPaint/the same, the main thread's own work only")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(redrawFileItems, present, false, Measure::Clock)->Name("PanelRedraw/200 present files in a 50,000-file home")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(redrawFileItems, gone, true, Measure::Clock)->Name("PanelRedraw/200 gone files, their searches starting")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(redrawFileItems, presentWork, false, Measure::OwnWork)->Name("PanelRedrawOwnWork/200 present files, the main thread's own work")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(redrawFileItems, goneWork, true, Measure::OwnWork)->Name("PanelRedrawOwnWork/200 gone files, the main thread's own work")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char* argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    BenchHome::use(home);
     TimedApplication app(argc, argv);
     application = &app;
     benchmark::Initialize(&argc, argv);

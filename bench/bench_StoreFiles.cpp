@@ -1,5 +1,6 @@
 // Locating item files and tidying the items folder, in a private home folder of real
 // files, each beside the plain file-system work it cannot do without.
+#include "BenchHome.h"
 #include "BenchItems.h"
 #include "Bookmarks.h"
 #include "DataFile.h"
@@ -21,13 +22,6 @@ namespace {
 QString home()
 {
     return QDir::homePath();
-}
-
-void touch(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
 }
 
 bool move(const QString& from, const QString& to)
@@ -55,7 +49,7 @@ QList<ShelfItem> presentItems(const QTemporaryDir& folder, int count)
     QDir().mkpath(folder.filePath(QStringLiteral("files")));
     for (int i = 0; i < count; ++i) {
         const QString path = folder.filePath(QStringLiteral("files/item %1.txt").arg(i));
-        touch(path);
+        BenchHome::touch(path);
         items.append(BenchItems::file(path));
     }
     return items;
@@ -91,29 +85,11 @@ void urlOfPresentItems(benchmark::State& state)
     state.counters["budget_ms"] = 1;
 }
 
-// A home folder of 50,000 files: ten folders of ten folders of ten folders of 50 files.
-const QString& homeTree()
-{
-    static const QString root = [] {
-        const QString tree = home() + QStringLiteral("/tree");
-        for (int t = 0; t < 10; ++t)
-            for (int s = 0; s < 10; ++s)
-                for (int u = 0; u < 10; ++u) {
-                    const QString folder = tree + QStringLiteral("/t%1/s%2/u%3").arg(t).arg(s).arg(u);
-                    QDir().mkpath(folder);
-                    for (int f = 0; f < 50; ++f)
-                        touch(folder + QStringLiteral("/f%1").arg(f));
-                }
-        return tree;
-    }();
-    return root;
-}
-
 // Moves one file of the tree to `to` (relative to the tree) and resolves its record.
 void findMoved(benchmark::State& state, const QString& to)
 {
-    const QString from = homeTree() + QStringLiteral("/t3/s4/u5/f7");
-    const QString target = homeTree() + u'/' + to;
+    const QString from = BenchHome::tree() + QStringLiteral("/t3/s4/u5/f7");
+    const QString target = BenchHome::tree() + u'/' + to;
     const QByteArray record = Bookmarks::make(from).value();
     if (target != from && !move(from, target))
         state.SkipWithError("cannot move the file");
@@ -147,38 +123,27 @@ void statEachGonePath(benchmark::State& state)
             benchmark::DoNotOptimize(::stat(path.constData(), &info));
 }
 
-// Each call names its files anew, so no record repeats one whose search already failed.
-QList<ShelfItem> goneItems(int count)
-{
-    static int made = 0;
-    const QString folder = homeTree() + QStringLiteral("/t9/s9/u9");
-    QList<ShelfItem> items;
-    for (int i = 0; i < count; ++i) {
-        const QString path = folder + QStringLiteral("/gone %1").arg(made++);
-        touch(path);
-        items.append(BenchItems::file(path));
-        QFile::remove(path);
-    }
-    return items;
-}
-
-// The first lookup of a file that is gone reads the whole search budget.
+// The first lookup of a file that is gone starts its search, which reads the whole search
+// budget on a worker thread; the main thread only starts it.
 void urlOfGoneItemFirstPass(benchmark::State& state)
 {
     QTemporaryDir folder;
+    std::unique_ptr<Store> store;
     for (auto _ : state) {
         state.PauseTiming();
-        const QList<ShelfItem> items = goneItems(1);
-        const auto store = storeWith(folder, items);
+        const QList<ShelfItem> items = BenchHome::goneItems(1);
+        // The store before waits for its search here, outside the timing.
+        store = storeWith(folder, items);
         state.ResumeTiming();
         benchmark::DoNotOptimize(store->url(items[0]));
     }
+    state.counters["budget_ms"] = 1;
 }
 
 void urlOfGoneItemsSecondPass(benchmark::State& state)
 {
     QTemporaryDir folder;
-    urlOfEachSecondPass(state, folder, goneItems(200));
+    urlOfEachSecondPass(state, folder, BenchHome::goneItems(200));
     state.counters["budget_ms"] = 200;
 }
 
@@ -189,7 +154,7 @@ ShelfModel fillItemsFolder(const QString& items, int count)
     for (int i = 0; i < count; ++i) {
         const QString holder = items + u'/' + DataFile::uuidText(QUuid::createUuid());
         QDir().mkpath(holder);
-        touch(holder + QStringLiteral("/copy.png"));
+        BenchHome::touch(holder + QStringLiteral("/copy.png"));
         ShelfItem item;
         item.id = QUuid::createUuid();
         item.kind = ItemKind::File;
@@ -269,11 +234,7 @@ BENCHMARK(tidyAllStray)->Name("Delete 1,000 stray copies/Store::tidy")->Unit(ben
 int main(int argc, char** argv)
 {
     QTemporaryDir root;
-    for (const char* name : { "HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME" }) {
-        const QString folder = root.filePath(QString::fromLatin1(name));
-        QDir().mkpath(folder);
-        qputenv(name, QFile::encodeName(folder));
-    }
+    BenchHome::use(root);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

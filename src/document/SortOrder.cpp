@@ -5,6 +5,7 @@
 
 #include <QCollator>
 #include <QCollatorSortKey>
+#include <QLocale>
 
 #include <algorithm>
 #include <numeric>
@@ -40,9 +41,18 @@ QList<ShelfItem> stableSorted(const QList<ShelfItem>& items, MakeKey makeKey, Le
     return sorted;
 }
 
+// The C and POSIX locales (Debian's default when none is set) have no collation of their
+// own, and the collator then compares code points; the root order, which English uses,
+// serves instead.
+QLocale collationLocale()
+{
+    const QLocale locale;
+    return locale.language() == QLocale::C ? QLocale(QLocale::English) : locale;
+}
+
 QList<ShelfItem> sortedByName(const QList<ShelfItem>& items)
 {
-    QCollator collator;
+    QCollator collator(collationLocale());
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     return stableSorted(

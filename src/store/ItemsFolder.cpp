@@ -9,16 +9,53 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QUuid>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 
 namespace {
 Date dateOf(const struct timespec& time)
 {
     static const double epoch = Date::fromDateTime(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)).seconds();
     return Date(epoch + double(time.tv_sec) + double(time.tv_nsec) / 1e9);
+}
+
+// The part of `path` inside an items folder the program used before: inside an application
+// container whose identifier has changed, or in a data folder that has moved since (a
+// renamed home, a changed XDG_DATA_HOME, a copied profile), where only a UUID folder and
+// its one entry count.
+std::optional<QString> partInEarlierFolder(const QString& path)
+{
+    static const QRegularExpression earlier[] = {
+        QRegularExpression(QStringLiteral("/Containers/Data/Application/[0-9A-Fa-f-]{36}/Library/Application Support/Shelf items/(.+)\\z"),
+            QRegularExpression::DotMatchesEverythingOption),
+        QRegularExpression(QStringLiteral("/Dovrel/Shelf items/([^/]+/[^/]+)\\z"), QRegularExpression::DotMatchesEverythingOption),
+    };
+    for (const QRegularExpression& location : earlier)
+        if (const QRegularExpressionMatch match = location.match(path); match.hasMatch())
+            return match.captured(1);
+    return std::nullopt;
+}
+
+// The longest file name, in bytes, that `folder` can hold.
+qsizetype nameLimit(const QString& folder)
+{
+    const long limit = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return limit > 0 ? qsizetype(limit) : NAME_MAX;
+}
+
+// A kept link would point nowhere from the items folder once relative or once its target
+// goes, so a link stands for its target; a dangling one for nothing, failing the copy.
+QString linkTarget(const QString& source)
+{
+    const QFileInfo info(source);
+    return info.isSymLink() ? info.canonicalFilePath() : QDir::cleanPath(source);
 }
 
 bool knownNameForData(const QString& name, bool picture)
@@ -39,9 +76,10 @@ std::optional<QString> ItemsFolder::keepCopy(const QString& source, const QStrin
         return std::nullopt;
     const bool scoped = Bookmarks::startAccess(source);
     const QString fallback = QStringLiteral("Item");
-    const QString target = holder + u'/' + cleanName(name.value_or(PathText::lastComponent(source)), fallback);
+    const QString fileName = cleanName(name.value_or(PathText::lastComponent(source)), fallback);
+    const QString target = holder + u'/' + fittedName(fileName, nameLimit(holder));
     std::optional<QString> copy;
-    if (FileTree::copy(QDir::cleanPath(source), target))
+    if (FileTree::copy(linkTarget(source), target))
         copy = target;
     else
         FileTree::removeEntry(folder, QFile::encodeName(holderName));
@@ -77,6 +115,24 @@ QString ItemsFolder::fileName(const std::optional<QString>& suggested, const QSt
     return name;
 }
 
+QString ItemsFolder::fittedName(const QString& name, qsizetype limit)
+{
+    if (QFile::encodeName(name).size() <= limit)
+        return name;
+    const QString extension = PathText::extension(name);
+    QString tail = extension.isEmpty() ? QString() : u'.' + extension;
+    if (QFile::encodeName(tail).size() >= limit)
+        tail.clear();
+    const QString stem = name.left(name.size() - tail.size());
+    const qsizetype room = limit - QFile::encodeName(tail).size();
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, stem);
+    qsizetype cut = 0;
+    for (qsizetype next = characters.toNextBoundary(); next > 0 && QFile::encodeName(stem.left(next)).size() <= room;
+         next = characters.toNextBoundary())
+        cut = next;
+    return stem.left(cut) + tail;
+}
+
 QString ItemsFolder::cleanName(const QString& name, const QString& fallback)
 {
     QString clean = name;
@@ -91,22 +147,10 @@ QString ItemsFolder::cleanName(const QString& name, const QString& fallback)
 
 std::optional<QString> ItemsFolder::ownedPart(const QString& path, const QString& folder)
 {
-    // The items folder inside an application container whose identifier has changed.
-    static const QRegularExpression container(
-        QStringLiteral("/Containers/Data/Application/[0-9A-Fa-f-]{36}/Library/Application Support/Shelf items/(.+)\\z"),
-        QRegularExpression::DotMatchesEverythingOption);
     const QString p = comparablePath(path);
     const QString f = comparablePath(folder) + u'/';
-    QString candidate;
-    if (p.startsWith(f)) {
-        candidate = p.mid(f.size());
-    } else {
-        const QRegularExpressionMatch match = container.match(p);
-        if (!match.hasMatch())
-            return std::nullopt;
-        candidate = match.captured(1);
-    }
-    if (!isOwnShape(candidate))
+    const std::optional<QString> candidate = p.startsWith(f) ? p.mid(f.size()) : partInEarlierFolder(p);
+    if (!candidate || !isOwnShape(*candidate))
         return std::nullopt;
     return candidate;
 }

@@ -18,10 +18,11 @@ public:
         std::optional<ShelfItem::Original> original;
     };
 
-    // Copies `source` (a file, a whole folder, or a symbolic link as a link) into a new
-    // UUID folder of `folder`, named `name` or else after the source. `coordinated` asks
-    // for a read that waits for other writers; here it is an ordinary read. Blocks; may
-    // run on any thread.
+    // Copies `source` (a file or a whole folder; a symbolic link is followed, while links
+    // inside a folder stay links) into a new UUID folder of `folder`, named `name` or else
+    // after the source, shortened to the file system's limit. `coordinated` asks for a read
+    // that waits for other writers; here it is an ordinary read. Blocks; may run on any
+    // thread.
     static std::optional<QString> keepCopy(const QString& source, const QString& folder,
         const std::optional<QString>& name, bool coordinated);
     // Name, size and modification time; whatever cannot be read is absent. Two
@@ -32,6 +33,9 @@ public:
     // A name safe to use as one path component: no "/" or ":", no surrounding white
     // space, no leading dots; `fallback` when nothing is left.
     static QString cleanName(const QString& name, const QString& fallback);
+    // `name` cut at a character boundary to at most `limit` bytes on disk, keeping its
+    // extension.
+    static QString fittedName(const QString& name, qsizetype limit);
     // The part of `path` inside the items folder `folder` when it has one of the two
     // shapes the program writes; nothing otherwise.
     static std::optional<QString> ownedPart(const QString& path, const QString& folder);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTimer>
@@ -79,6 +80,24 @@ void removeSaveTemporaries(const QString& file)
             FileTree::removeFile(info.path(), entry);
 }
 
+const ShelfItem* itemWithId(const ShelfModel& model, const QUuid& id)
+{
+    for (const Shelf& shelf : model.shelves)
+        for (const ShelfItem& item : shelf.items)
+            if (item.id == id)
+                return &item;
+    return nullptr;
+}
+
+// A save writes through a link to its target; a link into a folder that is gone could hold
+// no save at all, so a plain file takes its place.
+void replaceLinkToNowhere(const QString& file)
+{
+    const QFileInfo info(file);
+    if (info.isSymLink() && !info.exists() && !QFileInfo(info.symLinkTarget()).dir().exists())
+        QFile::remove(file);
+}
+
 bool isDefaultFile(const QString& file)
 {
     const std::optional<QString> standard = Store::defaultFile();
@@ -91,6 +110,7 @@ Store::Store(std::optional<QString> file, std::optional<QString> folder, std::op
     , dataFile(std::move(file))
     , itemsPath(folder.value_or(itemsFolder()))
 {
+    searches.setMaxThreadCount(1);
     // The application runs once, so no save is under way here: a temporary is a killed save's.
     if (dataFile)
         removeSaveTemporaries(*dataFile);
@@ -116,6 +136,12 @@ Store::Store(std::optional<QString> file, std::optional<QString> folder, std::op
     case Loaded::Nothing:
         break;
     }
+}
+
+Store::~Store()
+{
+    searches.clear();
+    searches.waitForDone();
 }
 
 Store& Store::shared()
@@ -169,8 +195,9 @@ Store::Loaded Store::read(const std::optional<QString>& file)
     Loaded loaded;
     if (!file)
         return loaded;
+    // A link to a file not made yet is a first launch too; the save makes the file.
     const QFileInfo info(*file);
-    if (!info.exists() && !info.isSymLink())
+    if (!info.exists())
         return loaded;
     loaded.outcome = Loaded::Unreadable;
     // A folder, a pipe or a device is not a data file and must never be read from or replaced.
@@ -208,6 +235,7 @@ void Store::save()
     const std::optional<QByteArray> bytes = DataFile::write(current, &encodedItems);
     if (!bytes)
         return;
+    replaceLinkToNowhere(*dataFile);
     setSaveFailed(!AtomicFile::write(*dataFile, *bytes, ownerOnlyFile));
 }
 
@@ -273,7 +301,20 @@ std::optional<QString> Store::url(const ShelfItem& item)
             return entry->path;
         release(item.id);
     }
-    const std::optional<Found> found = find(item);
+    Bookmarks::Quick quick;
+    if (item.bookmark) {
+        quick = Bookmarks::resolveQuickly(*item.bookmark);
+        if (quick.needsSearch) {
+            startSearch(item);
+            return std::nullopt;
+        }
+    }
+    return open(item, quick.resolved);
+}
+
+std::optional<QString> Store::open(const ShelfItem& item, const std::optional<Bookmarks::Resolved>& resolved)
+{
+    const std::optional<Found> found = find(item, resolved);
     if (!found)
         return std::nullopt;
     openFiles.insert(item.id, Opened { found->path, QFile::encodeName(found->path), found->scoped });
@@ -281,16 +322,34 @@ std::optional<QString> Store::url(const ShelfItem& item)
     return found->path;
 }
 
-std::optional<Store::Found> Store::find(const ShelfItem& item) const
+void Store::startSearch(const ShelfItem& item)
 {
-    if (item.bookmark) {
-        if (const std::optional<Bookmarks::Resolved> resolved = Bookmarks::resolve(*item.bookmark)) {
-            const bool scoped = Bookmarks::startAccess(resolved->path);
-            if (exists(resolved->path))
-                return Found { resolved->path, scoped, resolved->stale };
-            if (scoped)
-                Bookmarks::stopAccess(resolved->path);
-        }
+    if (searching.contains(item.id))
+        return;
+    searching.insert(item.id);
+    searches.start([this, id = item.id, bookmark = *item.bookmark] {
+        const std::optional<Bookmarks::Resolved> resolved = Bookmarks::resolve(bookmark);
+        QMetaObject::invokeMethod(this, [this, id, bookmark, resolved] { searched(id, bookmark, resolved); }, Qt::QueuedConnection);
+    });
+}
+
+void Store::searched(const QUuid& id, const QByteArray& bookmark, const std::optional<Bookmarks::Resolved>& resolved)
+{
+    searching.remove(id);
+    // The item may have gone, moved on or been found another way while the search ran.
+    const ShelfItem* item = itemWithId(current, id);
+    if (item && item->bookmark == bookmark && !openFiles.contains(id))
+        open(*item, resolved);
+}
+
+std::optional<Store::Found> Store::find(const ShelfItem& item, const std::optional<Bookmarks::Resolved>& resolved) const
+{
+    if (resolved) {
+        const bool scoped = Bookmarks::startAccess(resolved->path);
+        if (exists(resolved->path))
+            return Found { resolved->path, scoped, resolved->stale };
+        if (scoped)
+            Bookmarks::stopAccess(resolved->path);
     }
     if (exists(item.path))
         return Found { item.path, Bookmarks::startAccess(item.path), false };
@@ -347,11 +406,18 @@ ShelfModel Store::droppingMissingCopies(const ShelfModel& model, const QString& 
 
 bool Store::isTemporary(const QString& path)
 {
+    // The session's runtime folder and the document portal's files (/run/user/<uid>/doc/)
+    // vanish at logout or when the sending program closes.
+    static const QRegularExpression portal(QStringLiteral("^/run/user/[0-9]+/doc/"));
     const QString p = ItemsFolder::comparablePath(path);
-    QString temporary = ItemsFolder::comparablePath(QDir::tempPath());
-    if (!temporary.endsWith(u'/'))
-        temporary += u'/';
-    if (p.startsWith(temporary) || p.startsWith(QLatin1String("/var/folders/")))
+    for (const QString& folder : { QDir::tempPath(), qEnvironmentVariable("XDG_RUNTIME_DIR") }) {
+        QString temporary = ItemsFolder::comparablePath(folder);
+        if (!temporary.endsWith(u'/'))
+            temporary += u'/';
+        if (temporary != QLatin1String("/") && p.startsWith(temporary))
+            return true;
+    }
+    if (p.startsWith(QLatin1String("/var/folders/")) || portal.match(p).hasMatch())
         return true;
     for (const QString& piece : p.split(u'/', Qt::SkipEmptyParts))
         if (piece == QLatin1String("TemporaryItems") || piece.startsWith(QLatin1String("NSIRD_")))

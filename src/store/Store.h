@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Bookmarks.h"
 #include "EncodedItems.h"
 #include "ItemsFolder.h"
 #include "ShelfModel.h"
@@ -7,7 +8,9 @@
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QThreadPool>
 
 #include <optional>
 
@@ -39,6 +42,8 @@ public:
     // `folder` absent means the default items folder; `emptyUnpinned` absent means true.
     explicit Store(std::optional<QString> file, std::optional<QString> folder = std::nullopt,
         std::optional<bool> emptyUnpinned = std::nullopt, QObject* parent = nullptr);
+    // Waits for a search under way; searches not yet begun are dropped.
+    ~Store() override;
 
     // The store of the running program, on the default data file; made on first use.
     static Store& shared();
@@ -77,6 +82,8 @@ public:
     // Where a file item's file is now, found through its bookmark, its path or the items
     // folder; nothing for text and links and for files that cannot be found. When the
     // file has moved, the item's path, name and bookmark follow it in a later event.
+    // A file that only a search can find is looked for on a worker thread: until that
+    // search ends the item has no file, and a find then changes the model.
     std::optional<QString> url(const ShelfItem& item);
     // Forgets the item's found file and gives up access to it.
     void release(const QUuid& id);
@@ -120,7 +127,11 @@ private:
 
     void save();
     void setSaveFailed(bool value);
-    std::optional<Found> find(const ShelfItem& item) const;
+    std::optional<Found> find(const ShelfItem& item, const std::optional<Bookmarks::Resolved>& resolved) const;
+    // Finds the item's file from what its bookmark gave and records it as opened.
+    std::optional<QString> open(const ShelfItem& item, const std::optional<Bookmarks::Resolved>& resolved);
+    void startSearch(const ShelfItem& item);
+    void searched(const QUuid& id, const QByteArray& bookmark, const std::optional<Bookmarks::Resolved>& resolved);
     void refreshIfMoved(const ShelfItem& item, const Found& found);
     void releaseAndDiscard(const QList<ShelfItem>& items);
 
@@ -133,6 +144,10 @@ private:
     bool hidden = false;
     int intakes = 0;
     QHash<QUuid, Opened> openFiles;
+    // Items whose bookmark is being resolved on `searches`.
+    QSet<QUuid> searching;
+    // One thread, so that searches never take every processor from the rest.
+    QThreadPool searches;
     // The items' bytes from the last save, so the next one encodes only what changed.
     EncodedItems encodedItems;
 };

@@ -1,6 +1,7 @@
 #include "Bookmarks.h"
 
 #include "FailedSearches.h"
+#include "FileIdentity.h"
 #include "InodeSearch.h"
 #include "JsonWriter.h"
 
@@ -10,39 +11,25 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <sys/stat.h>
-
 namespace {
-struct Identity {
-    quint64 device = 0;
-    quint64 inode = 0;
-
-    friend bool operator==(const Identity&, const Identity&) = default;
-};
+// Records written before birth times were kept have version 1; they still resolve.
+constexpr int currentVersion = 2;
 
 struct Record {
     QString path;
-    Identity identity;
+    FileIdentity identity;
 };
-
-std::optional<Identity> identityOf(const QString& path)
-{
-    struct stat info;
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return std::nullopt;
-    return Identity { quint64(info.st_dev), quint64(info.st_ino) };
-}
 
 // Device and inode numbers are unsigned 64-bit; they travel as the same bits in a signed
 // JSON integer so that none loses precision.
-std::optional<quint64> unsignedField(const QJsonObject& object, const char* name)
+std::optional<qint64> integerField(const QJsonObject& object, const char* name)
 {
     const QJsonValue value = object.value(QLatin1String(name));
     // toInteger gives its default for anything that is not an integer.
     const qint64 number = value.toInteger(0);
     if (number != value.toInteger(1))
         return std::nullopt;
-    return quint64(number);
+    return number;
 }
 
 std::optional<Record> parse(const QByteArray& bytes)
@@ -52,15 +39,21 @@ std::optional<Record> parse(const QByteArray& bytes)
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     const QJsonObject object = document.object();
-    const QJsonValue version = object.value(QLatin1String("v"));
+    const qint64 version = object.value(QLatin1String("v")).toInteger(0);
     const QJsonValue path = object.value(QLatin1String("path"));
-    if (version.toInteger(0) != 1 || !path.isString() || !QDir::isAbsolutePath(path.toString()))
+    if (version < 1 || version > currentVersion || !path.isString() || !QDir::isAbsolutePath(path.toString()))
         return std::nullopt;
-    const std::optional<quint64> device = unsignedField(object, "dev");
-    const std::optional<quint64> inode = unsignedField(object, "ino");
+    const std::optional<qint64> device = integerField(object, "dev");
+    const std::optional<qint64> inode = integerField(object, "ino");
     if (!device || !inode)
         return std::nullopt;
-    return Record { path.toString(), { *device, *inode } };
+    Record record { path.toString(), { quint64(*device), quint64(*inode), std::nullopt } };
+    if (version >= 2 && object.contains(QLatin1String("btime"))) {
+        record.identity.birth = integerField(object, "btime");
+        if (!record.identity.birth)
+            return std::nullopt;
+    }
+    return record;
 }
 
 FailedSearches& failedSearches()
@@ -69,51 +62,63 @@ FailedSearches& failedSearches()
     return failures;
 }
 
-std::optional<QString> search(const QByteArray& bytes, const Record& record)
+std::optional<FileIdentity> identityAt(const QString& path)
 {
-    const auto now = FailedSearches::Clock::now();
-    if (failedSearches().recent(bytes, now))
-        return std::nullopt;
-    std::optional<QString> found = InodeSearch(record.identity.device, record.identity.inode).find(record.path);
-    if (!found)
-        failedSearches().remember(bytes, now);
-    return found;
+    return FileIdentity::of(QFile::encodeName(path));
 }
 }
 
 std::optional<QByteArray> Bookmarks::make(const QString& path)
 {
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    const std::optional<Identity> identity = identityOf(absolute);
+    const std::optional<FileIdentity> identity = identityAt(absolute);
     if (!identity)
         return std::nullopt;
     JsonWriter json;
     json.beginObject();
     json.key("v");
-    json.integer(1);
+    json.integer(currentVersion);
     json.key("path");
     json.string(absolute);
     json.key("dev");
     json.integer(qint64(identity->device));
     json.key("ino");
     json.integer(qint64(identity->inode));
+    if (identity->birth) {
+        json.key("btime");
+        json.integer(*identity->birth);
+    }
     json.endObject();
     return json.take();
 }
 
-std::optional<Bookmarks::Resolved> Bookmarks::resolve(const QByteArray& bytes)
+Bookmarks::Quick Bookmarks::resolveQuickly(const QByteArray& bytes)
 {
     const std::optional<Record> record = parse(bytes);
     if (!record)
-        return std::nullopt;
-    const std::optional<Identity> atPath = identityOf(record->path);
-    if (atPath == record->identity)
-        return Resolved { record->path, false };
-    if (std::optional<QString> found = search(bytes, *record))
-        return Resolved { *found, true };
+        return {};
+    const std::optional<FileIdentity> atPath = identityAt(record->path);
+    if (atPath && record->identity.isHeldBy(*atPath, true))
+        return { Resolved { record->path, false }, false };
+    if (!failedSearches().recent(bytes, FailedSearches::Clock::now()))
+        return { std::nullopt, true };
     // An editor that saves by replacing leaves another file at the same path.
     if (atPath)
-        return Resolved { record->path, true };
+        return { Resolved { record->path, true }, false };
+    return {};
+}
+
+std::optional<Bookmarks::Resolved> Bookmarks::resolve(const QByteArray& bytes)
+{
+    const Quick quick = resolveQuickly(bytes);
+    if (!quick.needsSearch)
+        return quick.resolved;
+    const Record record = *parse(bytes);
+    if (std::optional<QString> found = InodeSearch(record.identity).find(record.path))
+        return Resolved { *found, true };
+    failedSearches().remember(bytes, FailedSearches::Clock::now());
+    if (identityAt(record.path))
+        return Resolved { record.path, true };
     return std::nullopt;
 }
 

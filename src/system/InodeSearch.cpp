@@ -32,15 +32,15 @@ QString parentOf(const QString& path)
 }
 }
 
-InodeSearch::InodeSearch(quint64 device, quint64 inode, int budget)
-    : device(device)
-    , inode(inode)
+InodeSearch::InodeSearch(const FileIdentity& identity, int budget)
+    : identity(identity)
     , budget(budget)
 {
 }
 
 std::optional<QString> InodeSearch::find(const QString& oldPath)
 {
+    oldName = QFile::encodeName(QDir::cleanPath(oldPath).section(u'/', -1));
     const QString home = QDir::cleanPath(QDir::homePath());
     const QString root = QStringLiteral("/");
     QString folder = parentOf(oldPath);
@@ -78,7 +78,7 @@ bool InodeSearch::scanFolder(const QByteArray& folder, QList<QByteArray>& queue)
     if (fd < 0)
         return false;
     struct stat info;
-    if (::fstat(fd, &info) != 0 || info.st_dev != device || visited.contains(info.st_ino)) {
+    if (::fstat(fd, &info) != 0 || info.st_dev != identity.device || visited.contains(info.st_ino)) {
         ::close(fd);
         return false;
     }
@@ -94,10 +94,9 @@ bool InodeSearch::scanFolder(const QByteArray& folder, QList<QByteArray>& queue)
             continue;
         if (--budget < 0)
             break;
-        if (entry->d_ino == inode) {
-            struct stat candidate;
-            if (::fstatat(::dirfd(dir), entry->d_name, &candidate, AT_SYMLINK_NOFOLLOW) == 0
-                && candidate.st_dev == device && candidate.st_ino == inode) {
+        if (entry->d_ino == identity.inode) {
+            const std::optional<FileIdentity> candidate = FileIdentity::at(::dirfd(dir), entry->d_name);
+            if (candidate && identity.isHeldBy(*candidate, oldName == entry->d_name)) {
                 found = joined(folder, entry->d_name);
                 seen = true;
                 break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileIdentity.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QSet>
@@ -7,15 +9,15 @@
 
 #include <optional>
 
-// Looks for a file by its device and inode number near where it used to be: its old
-// folder and that folder's subfolders, then each parent folder up to the home folder,
-// then the home folder's usual folders and the trash. It stays on the file's device,
-// never follows a symbolic link, and reads at most `budget` directory entries.
+// Looks for a file by its identity near where it used to be: its old folder and that
+// folder's subfolders, then each parent folder up to the home folder, then the home
+// folder's usual folders and the trash. It stays on the file's device, never follows a
+// symbolic link, and reads at most `budget` directory entries.
 class InodeSearch {
 public:
     static constexpr int entryBudget = 20000;
 
-    InodeSearch(quint64 device, quint64 inode, int budget = entryBudget);
+    explicit InodeSearch(const FileIdentity& identity, int budget = entryBudget);
 
     // The file's current path, or nothing when it was not found within the budget.
     std::optional<QString> find(const QString& oldPath);
@@ -27,8 +29,9 @@ private:
     bool scanFolder(const QByteArray& folder, QList<QByteArray>& queue);
     static QList<QString> usualFolders();
 
-    quint64 device;
-    quint64 inode;
+    FileIdentity identity;
+    // Without birth times, an inode match counts only under the file's old name.
+    QByteArray oldName;
     int budget;
     QSet<quint64> visited;
     QByteArray found;

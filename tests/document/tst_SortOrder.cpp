@@ -92,6 +92,31 @@ private slots:
         QCOMPARE(names(SortOrder(SortOrder::Case(order)).apply(items, QString())), expected);
     }
 
+    // Locales without a collation of their own, Debian's default among them, still sort
+    // names as people read them.
+    void nameOrderWithoutACollatingLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("the process's own") << QString();
+        QTest::newRow("C") << "C";
+        QTest::newRow("C.UTF-8") << "C.UTF-8";
+        QTest::newRow("POSIX") << "POSIX";
+    }
+
+    void nameOrderWithoutACollatingLocale()
+    {
+        QFETCH(QString, locale);
+        const QLocale before;
+        if (!locale.isEmpty())
+            QLocale::setDefault(QLocale(locale));
+        const QList<ShelfItem> items { item(ItemKind::Text, "file10"), item(ItemKind::Text, "Banana"),
+            item(ItemKind::Text, "file2"), item(ItemKind::Text, "apple"), item(ItemKind::Text, "\u00C9clair"),
+            item(ItemKind::Text, "eclair") };
+        const QStringList sorted = names(SortOrder(SortOrder::Name).apply(items, QString()));
+        QLocale::setDefault(before);
+        QCOMPARE(sorted, QStringList({ "apple", "Banana", "eclair", "\u00C9clair", "file2", "file10" }));
+    }
+
     void search_data()
     {
         QTest::addColumn<QString>("search");

@@ -245,6 +245,20 @@ private slots:
         QCOMPARE(saves.count, 0);
     }
 
+    void temporaryRelativeLinkIsKeptAsItsFile()
+    {
+        QVERIFY(write(temporary("report.pdf"), "%PDF-1.4 report"));
+        QVERIFY(QFile::link("report.pdf", temporary("link.pdf")));
+        drop({ fileProvider(temporary("link.pdf")) });
+        QCOMPARE(shelf().size(), 1);
+        const ShelfItem kept = shelf().first();
+        QVERIFY(kept.path.startsWith(items() + "/"));
+        QVERIFY(!QFileInfo(kept.path).isSymLink());
+        QFile copy(kept.path);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), "%PDF-1.4 report");
+    }
+
     void temporaryFileThatCannotBeCopiedIsReferenced()
     {
         // An items folder that is a file cannot hold copies.
@@ -364,6 +378,7 @@ private slots:
         QTest::newRow("no extension") << "" << "notes" << "notes";
         QTest::newRow("only dots") << "" << "..." << "Item";
         QTest::newRow("slashes") << "zip" << "a/b:c" << "a-b-c.zip";
+        QTest::newRow("name of 304 bytes") << "png" << QString(100, QChar(0x6F22)) << QString(83, QChar(0x6F22)) + ".png";
     }
 
     void addData()

@@ -133,6 +133,12 @@ private slots:
         QTest::newRow("old container") << container + uuid + "/a.png" << "/d/Shelf items" << uuid + "/a.png";
         QTest::newRow("old container too deep") << container + uuid + "/a/b.png" << "/d/Shelf items" << "";
         QTest::newRow("relative") << "Shelf items/a.png" << "/d/Shelf items" << "";
+        const QString moved = "/home/olduser/.local/share/Dovrel/Shelf items/";
+        QTest::newRow("moved data folder") << moved + uuid + "/a.png" << "/d/Shelf items" << uuid + "/a.png";
+        QTest::newRow("moved data folder, no UUID") << moved + "notes/a.png" << "/d/Shelf items" << "";
+        QTest::newRow("moved data folder, one component") << moved + "a.png" << "/d/Shelf items" << "";
+        QTest::newRow("moved data folder too deep") << moved + uuid + "/a/b.png" << "/d/Shelf items" << "";
+        QTest::newRow("another program's folder") << "/home/ann/Other/Shelf items/" + uuid + "/a.png" << "/d/Shelf items" << "";
     }
 
     void ownedPart()
@@ -208,17 +214,50 @@ private slots:
         QVERIFY(!QFileInfo::exists(*copy + "/pipe"));
     }
 
-    void keepsASymbolicLinkAsALink()
+    // A kept link would dangle once relative or once its target goes: what it points to is kept.
+    void keepsWhatALinkPointsTo_data()
     {
-        const QString target = root.path() + "/in/target.txt";
-        ShelfFiles::write(target, "target");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("absolute") << root.path() + "/in/target.txt";
+        QTest::newRow("relative") << "target.txt";
+    }
+
+    void keepsWhatALinkPointsTo()
+    {
+        QFETCH(QString, target);
+        ShelfFiles::write(root.path() + "/in/target.txt", "target");
         const QString link = root.path() + "/in/link.txt";
         QFile::remove(link);
         QVERIFY(QFile::link(target, link));
         const std::optional<QString> copy = ItemsFolder::keepCopy(link, items, std::nullopt, false);
         QVERIFY(copy);
-        QVERIFY(isLink(*copy));
-        QCOMPARE(QFile::symLinkTarget(*copy), target);
+        QVERIFY(!isLink(*copy));
+        QCOMPARE(QFileInfo(*copy).fileName(), QString("link.txt"));
+        QCOMPARE(ShelfFiles::read(*copy), QByteArray("target"));
+    }
+
+    void longNamesAreCut_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kept");
+        const QString kanji(100, QChar(0x6F22));
+        QTest::newRow("304 bytes of CJK") << kanji + ".png" << kanji.left(83) + ".png";
+        QTest::newRow("300 bytes without extension") << QString(300, u'a') << QString(255, u'a');
+        QTest::newRow("accents stay on their letters") << QString("e\u0301").repeated(100) + ".txt" << QString("e\u0301").repeated(83) + ".txt";
+        QTest::newRow("an extension too long to keep") << "a." + QString(300, u'b') << "a." + QString(253, u'b');
+        QTest::newRow("255 bytes") << QString(251, u'c') + ".png" << QString(251, u'c') + ".png";
+    }
+
+    void longNamesAreCut()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kept);
+        const QString source = root.path() + "/in/short.png";
+        ShelfFiles::write(source, "picture");
+        const std::optional<QString> copy = ItemsFolder::keepCopy(source, items, name, false);
+        QVERIFY(copy);
+        QCOMPARE(QFileInfo(*copy).fileName(), kept);
+        QCOMPARE(ShelfFiles::read(*copy), QByteArray("picture"));
     }
 
     void keepingAFolderThatHoldsTheItemsFolder()
@@ -251,16 +290,18 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("missing source") << "/no/such/file" << "";
         QTest::newRow("a device") << "/dev/null" << "";
-        QTest::newRow("a name too long") << "@file" << QString(300, 'n');
+        QTest::newRow("a link to nothing") << "@link" << "";
     }
 
     void failedCopyLeavesNothing()
     {
         QFETCH(QString, source);
         QFETCH(QString, name);
-        if (source == "@file") {
-            source = root.path() + "/in/file.txt";
-            ShelfFiles::write(source);
+        if (source == "@link") {
+            source = root.path() + "/in/link.txt";
+            QFile::remove(source);
+            QVERIFY(QDir().mkpath(root.path() + "/in"));
+            QVERIFY(QFile::link("gone.txt", source));
         }
         QVERIFY(!ItemsFolder::keepCopy(source, items, name.isEmpty() ? std::nullopt : std::optional(name), false));
         QVERIFY(QDir(items).isEmpty());

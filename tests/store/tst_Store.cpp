@@ -240,6 +240,29 @@ private slots:
         QVERIFY(QFileInfo::exists(dataFile()));
     }
 
+    // A data file that is a link to nothing is a first launch; the save makes the file.
+    void aDanglingLinkAsDataFile_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("savedAt");
+        QTest::newRow("into a folder that exists") << "synced/Dovrel.json" << "synced/Dovrel.json";
+        QTest::newRow("into a folder that is gone") << "gone/Dovrel.json" << "Dovrel.json";
+    }
+
+    void aDanglingLinkAsDataFile()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, savedAt);
+        QVERIFY(QDir().mkpath(dir.filePath("synced")));
+        QVERIFY(QFile::link(dir.filePath(target), dataFile()));
+        Store store(dataFile(), items());
+        QVERIFY(!store.saveBlocked());
+        QVERIFY(!store.notice());
+        store.setModel(changed(store.model()));
+        QVERIFY(!store.saveFailed());
+        QCOMPARE(DataFile::read(contents(dir.filePath(savedAt)))->shelves[0].items.size(), 1);
+    }
+
     void aFailedSaveIsReportedAndRetried()
     {
         const QString folder = dir.filePath("sub");

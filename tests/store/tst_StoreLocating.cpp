@@ -66,8 +66,9 @@ private slots:
         move(item.path, root + "/" + to);
         QSignalSpy changes(store.get(), &Store::changed);
 
-        QCOMPARE(store->url(item), root + "/" + to);
-        QCOMPARE(changes.count(), 0); // the model changes after the lookup, not during it
+        // Found by a search on a worker thread: the lookup does not wait for it.
+        QVERIFY(!store->url(item));
+        QTRY_COMPARE(store->url(item), root + "/" + to);
         QTRY_COMPARE(changes.count(), 1);
         const ShelfItem saved = ShelfFiles::load(dataFile).shelves[0].items[0];
         QCOMPARE(saved.path, root + "/" + to);
@@ -124,13 +125,23 @@ private slots:
         QVERIFY(!store->opened().contains(item.id));
     }
 
-    void keptCopyOfAnOldContainerIsFoundInTheItemsFolder()
+    void keptCopyOfAnEarlierItemsFolderIsFound_data()
     {
+        QTest::addColumn<QString>("earlier");
+        QTest::newRow("old container") << "/Users/ann/Library/Containers/Data/Application/11111111-2222-4333-8444-555555555555/Library/Application Support/Shelf items/";
+        QTest::newRow("moved data folder") << "/home/olduser/.local/share/Dovrel/Shelf items/";
+    }
+
+    // The launch keeps the copy, and looking the item up finds it in the items folder.
+    void keptCopyOfAnEarlierItemsFolderIsFound()
+    {
+        QFETCH(QString, earlier);
         const QString part = "0F6A54C2-9B1E-4F6B-8C39-1D2E3F4A5B6C/photo.png";
         ShelfFiles::write(items + "/" + part);
-        const ShelfItem item = ShelfFiles::fileItem(
-            "/Users/ann/Library/Containers/Data/Application/11111111-2222-4333-8444-555555555555/Library/Application Support/Shelf items/" + part);
+        const ShelfItem item = ShelfFiles::fileItem(earlier + part);
         auto store = storeWith({ item });
+        QVERIFY(QFile::exists(items + "/" + part));
+        QCOMPARE(store->model().shelves[0].items, QList<ShelfItem> { item });
         QCOMPARE(store->url(item), items + "/" + part);
         QVERIFY(!store->opened()[item.id].scoped);
         QTRY_COMPARE(store->model().shelves[0].items[0].path, items + "/" + part);
@@ -160,10 +171,20 @@ private slots:
 
     void relocationAfterTheStoreIsGoneDoesNothing()
     {
+        const ShelfItem item = onDisk(root + "/Docs/plan.txt", false);
+        auto store = storeWith({ item });
+        QVERIFY(store->url(item));
+        store.reset();
+        QCoreApplication::processEvents();
+        QVERIFY(!ShelfFiles::load(dataFile).shelves[0].items[0].bookmark);
+    }
+
+    void storeClosedDuringASearchChangesNothing()
+    {
         const ShelfItem item = onDisk(root + "/Old/report.txt");
         auto store = storeWith({ item });
         move(item.path, root + "/New/report.txt");
-        QVERIFY(store->url(item));
+        QVERIFY(!store->url(item));
         store.reset();
         QCoreApplication::processEvents();
         QCOMPARE(ShelfFiles::load(dataFile).shelves[0].items[0].path, item.path);
@@ -214,6 +235,9 @@ private slots:
         QTest::newRow("documents") << QDir::homePath() + "/Documents/a.png" << false;
         QTest::newRow("name only resembles") << "/home/ann/MyTemporaryItems/a.png" << false;
         QTest::newRow("the temporary folder itself") << QDir::tempPath() << false;
+        QTest::newRow("runtime folder") << qEnvironmentVariable("XDG_RUNTIME_DIR") + "/app/a.png" << true;
+        QTest::newRow("document portal") << "/run/user/1000/doc/3f2a1b/a.png" << true;
+        QTest::newRow("another user's folder") << "/run/user/1000/a.png" << false;
     }
 
     void isTemporary()

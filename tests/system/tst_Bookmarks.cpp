@@ -1,9 +1,12 @@
 #include "Bookmarks.h"
 #include "FailedSearches.h"
+#include "FileIdentity.h"
 #include "InodeSearch.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <ctime>
 #include <thread>
 
 namespace {
@@ -29,16 +33,41 @@ void move(const QString& from, const QString& to)
         qFatal("cannot move %s", qPrintable(from));
 }
 
-quint64 inodeOf(const QString& path)
+FileIdentity identityOf(const QString& path)
 {
-    struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+    return FileIdentity::of(QFile::encodeName(path)).value();
 }
 
-quint64 deviceOf(const QString& path)
+// Files get the kernel's coarse clock as their birth time, which ticks every few
+// milliseconds; files made after this returns are born later than `path`.
+void waitForALaterBirthTime(const QString& path)
 {
-    struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_dev : 0;
+    const qint64 born = identityOf(path).birth.value_or(0);
+    timespec now {};
+    do
+        clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    while (qint64(now.tv_sec) * 1000000000 + now.tv_nsec <= born);
+}
+
+// Makes files named `name` with a number in `folder` until one of them gets the inode
+// number `inode` again, as ext4 does at once; the path of that file, or nothing.
+std::optional<QString> makeFileWithInode(const QString& folder, const QString& name, quint64 inode)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const QString path = folder + "/" + (attempt ? name + QString::number(attempt) : name);
+        write(path, "another file");
+        if (identityOf(path).inode == inode)
+            return path;
+    }
+    return std::nullopt;
+}
+
+// A record as the program wrote them before it kept birth times.
+QByteArray firstVersionRecord(const QString& path)
+{
+    const FileIdentity identity = identityOf(path);
+    return "{\"v\":1,\"path\":\"" + QFile::encodeName(path) + "\",\"dev\":" + QByteArray::number(identity.device)
+        + ",\"ino\":" + QByteArray::number(identity.inode) + "}";
 }
 }
 
@@ -125,6 +154,80 @@ private slots:
         QVERIFY(resolved->stale);
     }
 
+    // An inode number freed by a deletion or an editor's save is given to the next new file.
+    void freedInodeIsNotTakenForTheFile_data()
+    {
+        QTest::addColumn<bool>("editorSave");
+        QTest::addColumn<bool>("firstVersion");
+        QTest::newRow("deleted, another file made beside it") << false << false;
+        QTest::newRow("saved by an editor that then makes its lock file") << true << false;
+        QTest::newRow("deleted, record without birth time") << false << true;
+        QTest::newRow("saved by an editor, record without birth time") << true << true;
+    }
+
+    void freedInodeIsNotTakenForTheFile()
+    {
+        QFETCH(bool, editorSave);
+        QFETCH(bool, firstVersion);
+        const QString folder = home + "/Work/Project/Old";
+        const QString notes = folder + "/notes.txt";
+        write(notes);
+        const quint64 inode = identityOf(notes).inode;
+        const QByteArray record = firstVersion ? firstVersionRecord(notes) : Bookmarks::make(notes).value();
+        waitForALaterBirthTime(notes);
+        if (editorSave) {
+            write(notes + ".new", "new content");
+            move(notes + ".new", notes);
+        } else {
+            QVERIFY(QFile::remove(notes));
+        }
+        const std::optional<QString> reused = makeFileWithInode(folder, editorSave ? ".~lock.notes.txt#" : "other.txt", inode);
+        if (!reused)
+            QSKIP("this file system does not hand out a freed inode number again");
+
+        const std::optional<Bookmarks::Resolved> resolved = Bookmarks::resolve(record);
+        if (editorSave) {
+            QVERIFY(resolved);
+            QCOMPARE(resolved->path, notes);
+            QVERIFY(resolved->stale);
+        } else {
+            QVERIFY2(!resolved, qPrintable(resolved ? resolved->path : QString()));
+        }
+    }
+
+    void firstVersionRecordsStillResolve_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("stale");
+        QTest::newRow("not moved") << "tree/Work/Project/Old/file.txt" << false;
+        QTest::newRow("to a sibling folder") << "tree/Work/Project/Sibling/file.txt" << true;
+        QTest::newRow("to the documents folder") << "Documents/file.txt" << true;
+    }
+
+    void firstVersionRecordsStillResolve()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, stale);
+        const QByteArray record = firstVersionRecord(old);
+        const QString destination = QDir::homePath() + "/" + target;
+        if (destination != old)
+            move(old, destination);
+        const std::optional<Bookmarks::Resolved> resolved = Bookmarks::resolve(record);
+        QVERIFY(resolved);
+        QCOMPARE(resolved->path, destination);
+        QCOMPARE(resolved->stale, stale);
+    }
+
+    void recordHoldsTheBirthTime()
+    {
+        const QJsonObject record = QJsonDocument::fromJson(Bookmarks::make(old).value()).object();
+        QCOMPARE(record.value("v").toInteger(), 2);
+        const std::optional<qint64> birth = identityOf(old).birth;
+        if (!birth)
+            QSKIP("this file system keeps no birth times");
+        QCOMPARE(record.value("btime").toInteger(), *birth);
+    }
+
     void failsForFilesOutOfReach_data()
     {
         QTest::addColumn<bool>("linked");
@@ -178,12 +281,13 @@ private slots:
         for (int i = 0; i < 50; ++i)
             write(folder + QString("/f%1").arg(i));
         const QString target = folder + "/f49";
-        const quint64 device = deviceOf(target);
-        const quint64 inode = inodeOf(target);
+        const FileIdentity identity = identityOf(target);
         const QString gone = folder + "/gone/x";
-        QCOMPARE(InodeSearch(device, inode).find(gone), target);
-        QVERIFY(!InodeSearch(device, inode, 10).find(gone));
-        QVERIFY(!InodeSearch(device + 1, inode).find(gone));
+        QCOMPARE(InodeSearch(identity).find(gone), target);
+        QVERIFY(!InodeSearch(identity, 10).find(gone));
+        FileIdentity elsewhere = identity;
+        ++elsewhere.device;
+        QVERIFY(!InodeSearch(elsewhere).find(gone));
     }
 
     void resolvesFromManyThreads()
@@ -213,7 +317,8 @@ private slots:
         const QByteArray path = QFile::encodeName(QDir::homePath() + "/tree/Work/Project/Old/file.txt");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("not JSON") << QByteArray("book\0\0\0\0mark", 12);
-        QTest::newRow("another version") << "{\"v\":2,\"path\":\"" + path + "\",\"dev\":1,\"ino\":1}";
+        QTest::newRow("a later version") << "{\"v\":3,\"path\":\"" + path + "\",\"dev\":1,\"ino\":1}";
+        QTest::newRow("birth time as text") << "{\"v\":2,\"path\":\"" + path + "\",\"dev\":1,\"ino\":1,\"btime\":\"1\"}";
         QTest::newRow("relative path") << QByteArray("{\"v\":1,\"path\":\"tree/file.txt\",\"dev\":1,\"ino\":1}");
         QTest::newRow("no inode") << "{\"v\":1,\"path\":\"" + path + "\",\"dev\":1}";
         QTest::newRow("inode as text") << "{\"v\":1,\"path\":\"" + path + "\",\"dev\":1,\"ino\":\"1\"}";
@@ -247,7 +352,7 @@ private slots:
     void makingNeedsAFile()
     {
         QVERIFY(!Bookmarks::make(home + "/missing"));
-        QVERIFY(Bookmarks::make(old)->startsWith("{\"v\":1,\"path\":"));
+        QVERIFY(Bookmarks::make(old)->startsWith("{\"v\":2,\"path\":"));
     }
 
     void accessIsAlwaysGranted()
