@@ -116,6 +116,17 @@ bool fitsAsItIs(const PictureCodec::Header& header)
 }
 
 
+// Whether an ICC profile describes colours of `colours` channels, read from its header:
+// grey for one, RGB for three.
+bool profileFits(const QByteArray& profile, int colours)
+{
+    constexpr qsizetype headerSize = 128;
+    if (profile.size() < headerSize)
+        return false;
+    const QByteArray space = profile.mid(16, 4);
+    return (colours == 1 && space == "GRAY") || (colours == 3 && space == "RGB ");
+}
+
 // Writes the given channels of each pixel, one row at a time.
 void writeChannels(const PictureCodec::Picture& picture, int first, int count, Pipeline* to)
 {
@@ -262,8 +273,23 @@ private:
         // A cut-off JPEG lacks its end marker: decoding decides about it instead.
         if (tail != QByteArray("\xff\xd9", 2) || region.length != file.size())
             return false;
-        addPage(header.size, imageStream(header.size, header.bands, "/DCTDecode", region));
+        QPDFObjectHandle image = imageStream(header.size, header.bands, "/DCTDecode", region);
+        // A wide-gamut photo keeps its colours only with its own profile.
+        if (profileFits(header.iccProfile, header.bands))
+            image.getDict().replaceKey("/ColorSpace", iccColourSpace(header.iccProfile, header.bands));
+        addPage(header.size, image);
         return true;
+    }
+
+    QPDFObjectHandle iccColourSpace(const QByteArray& profile, int colours)
+    {
+        QPDFObjectHandle stream = document.newStream(profile.toStdString());
+        stream.getDict().replaceKey("/N", QPDFObjectHandle::newInteger(colours));
+        stream.getDict().replaceKey("/Alternate", QPDFObjectHandle::newName(colours == 1 ? "/DeviceGray" : "/DeviceRGB"));
+        QPDFObjectHandle space = QPDFObjectHandle::newArray();
+        space.appendItem(QPDFObjectHandle::newName("/ICCBased"));
+        space.appendItem(stream);
+        return space;
     }
 
     QPDFObjectHandle imageStream(QSize size, int colours, const char* filter, const Spool::Region& region)

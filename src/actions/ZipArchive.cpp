@@ -12,11 +12,14 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -52,6 +55,24 @@ public:
         return false;
     }
 
+    // Adds one of the paths the archive was asked for, inside its top-level folder.
+    bool addTop(const QByteArray& path, const QByteArray& name)
+    {
+        if (!add(path, name))
+            return false;
+        if (!files.empty() && files.back().path == path)
+            files.back().asked = true;
+        else
+            ++otherAsked;
+        return true;
+    }
+
+    // Whether anything asked for is still in the archive.
+    bool holdsAny() const
+    {
+        return otherAsked > 0 || std::any_of(files.begin(), files.end(), [](const File& file) { return file.asked; });
+    }
+
     // The archive's single top-level folder, made now.
     bool addRoot(const QByteArray& name)
     {
@@ -71,6 +92,26 @@ public:
 
     qint64 fileBytes() const { return bytes; }
 
+    // Leaves out the files that can no longer be read, which the archive reads only when it
+    // is closed; false when there were none.
+    bool dropUnreadable()
+    {
+        bool dropped = false;
+        for (auto file = files.begin(); file != files.end();) {
+            const int descriptor = ::open(file->path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+            if (descriptor >= 0) {
+                ::close(descriptor);
+                ++file;
+                continue;
+            }
+            zip_delete(zip, file->index);
+            bytes -= file->size;
+            file = files.erase(file);
+            dropped = true;
+        }
+        return dropped;
+    }
+
 private:
     bool addFile(const QByteArray& path, const QByteArray& name, const struct stat& info)
     {
@@ -86,6 +127,7 @@ private:
             || !describe(index, S_IFREG | (info.st_mode & 07777), info.st_mtime))
             return false;
         bytes += info.st_size;
+        files.push_back({ zip_uint64_t(index), path, info.st_size, false });
         return true;
     }
 
@@ -126,8 +168,20 @@ private:
             && zip_file_set_mtime(zip, at, modified, 0) == 0;
     }
 
+    // A file whose content the archive reads when it is closed.
+    struct File {
+        zip_uint64_t index;
+        QByteArray path;
+        qint64 size;
+        // One of the paths asked for, not a file inside a folder.
+        bool asked;
+    };
+
     zip_t* zip;
     qint64 bytes = 0;
+    std::vector<File> files;
+    // Folders and links asked for, which are never left out.
+    int otherAsked = 0;
 };
 
 void reportProgress(zip_t*, double share, void* state)
@@ -170,16 +224,24 @@ bool ZipArchive::write(const QString& archive, const QString& root, const QStrin
         const QStringList names = entryNames(paths);
         for (qsizetype at = 0; at < paths.size(); ++at)
             if (MadeFile::isPlainName(names[at])
-                && packer.add(QFile::encodeName(QDir::cleanPath(paths[at])), top + '/' + names[at].toUtf8()))
+                && packer.addTop(QFile::encodeName(QDir::cleanPath(paths[at])), top + '/' + names[at].toUtf8()))
                 packed = true;
     }
-    std::pair<const PictureCodec::Progress*, qint64> state { &progress, std::max<qint64>(packer.fileBytes(), 1) };
-    if (packed && progress)
+    if (!packed) {
+        zip_discard(zip);
+        return false;
+    }
+    std::pair<const PictureCodec::Progress*, qint64> state { &progress, 1 };
+    if (progress)
         zip_register_progress_callback_with_state(zip, 0.001, reportProgress, nullptr, &state);
     // libzip streams the files into a temporary file beside the archive, and renames it
-    // only when everything was written.
-    if (packed && zip_close(zip) == 0)
-        return true;
+    // only when everything was written. A file deleted meanwhile spoils that attempt; the
+    // archive is then made again from the rest.
+    do {
+        state.second = std::max<qint64>(packer.fileBytes(), 1);
+        if (zip_close(zip) == 0)
+            return true;
+    } while (packer.dropUnreadable() && packer.holdsAny());
     zip_discard(zip);
     return false;
 }

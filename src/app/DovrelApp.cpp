@@ -8,6 +8,7 @@
 #include "HotKeys.h"
 #include "Instance.h"
 #include "Intake.h"
+#include "ItemActions.h"
 #include "MainWindow.h"
 #include "RequestHandler.h"
 #include "ShelfHost.h"
@@ -91,6 +92,12 @@ void DovrelApp::connectRequests()
 void DovrelApp::quit()
 {
     instance.stopListening();
-    // Queued: the caller's reply is written first.
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    // Files still being made are finished and put on their shelves first, out of sight.
+    ShelfPanel::shared().hide();
+    if (window)
+        window->hide();
+    ItemActions::whenAllDone(this, [] {
+        // Queued: the caller's reply is written first.
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    });
 }

@@ -19,16 +19,24 @@ std::optional<QUrl> linkUrl(const QString& text)
 {
     if (hasSpace(text))
         return std::nullopt;
-    const QUrl url(text, QUrl::StrictMode);
-    if (!url.isValid())
+    const std::optional<QUrl> url = Classify::address(text);
+    if (!url)
         return std::nullopt;
-    const QString scheme = url.scheme().toLower();
+    const QString scheme = url->scheme().toLower();
     if (!linkSchemes.contains(scheme))
         return std::nullopt;
-    if (url.host().isEmpty() && scheme != QLatin1String("mailto"))
+    if (url->host().isEmpty() && scheme != QLatin1String("mailto"))
         return std::nullopt;
     return url;
 }
+}
+
+std::optional<QUrl> Classify::address(const QString& text)
+{
+    const QUrl url(text, QUrl::TolerantMode);
+    if (!url.isValid() || url.scheme().isEmpty())
+        return std::nullopt;
+    return url;
 }
 
 std::optional<ShelfItem> Classify::item(const QString& forText)

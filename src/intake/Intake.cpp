@@ -27,6 +27,13 @@ bool isReadablePicture(const QString& path)
 {
     return PictureCodec::decode(path, 16).has_value();
 }
+
+// Whether the identifier, or the MIME name it is given by, is of a format the codec reads.
+bool codecReads(const QString& identifier)
+{
+    const std::optional<UniformType> type = UniformType::byIdentifier(identifier);
+    return type && PictureCodec::readsType(type->identifier());
+}
 }
 
 // The result of keeping a copy of a loaded file.
@@ -57,27 +64,34 @@ struct Intake::Context {
     }
 };
 
-// Gathers the results of one drop's loads, in the providers' order, and hands them on once
-// the last load has finished.
+// Gathers the outcomes of one drop's loads and hands on, once the last load has finished,
+// for each provider in order the item of its first settled plan.
 class Intake::Drop : public std::enable_shared_from_this<Intake::Drop> {
 public:
-    using Done = std::function<void(QList<Addition>, int loads)>;
+    using Done = std::function<void(QList<Addition> additions, QList<ShelfItem> unused, int loads)>;
 
     Drop(qsizetype providers, Done done)
-        : results(providers)
+        : outcomes(providers)
         , done(std::move(done))
     {
     }
 
-    // Counts one more load and gives the completion that ends it.
-    Finish finishFor(qsizetype index)
+    // Counts one more load, of the provider's plan `plan`, and gives the completion that ends
+    // it. `loading` counts the providers, whatever the number of their plans.
+    Finish finishFor(qsizetype provider, qsizetype plan)
     {
-        ++loads;
+        if (plan == 0)
+            ++loads;
         pending.fetch_add(1);
-        return [drop = shared_from_this(), index](std::optional<Addition> result) {
+        {
+            QMutexLocker lock(&mutex);
+            if (outcomes[provider].size() <= plan)
+                outcomes[provider].resize(plan + 1);
+        }
+        return [drop = shared_from_this(), provider, plan](Outcome outcome) {
             {
                 QMutexLocker lock(&drop->mutex);
-                drop->results[index] = std::move(result);
+                drop->outcomes[provider][plan] = std::move(outcome);
             }
             drop->release();
         };
@@ -89,16 +103,28 @@ public:
         if (pending.fetch_sub(1) != 1)
             return;
         QList<Addition> additions;
+        QList<ShelfItem> unused;
         QMutexLocker lock(&mutex);
-        for (std::optional<Addition>& result : results)
-            if (result)
-                additions.append(std::move(*result));
-        done(std::move(additions), loads);
+        for (const QList<Outcome>& plans : std::as_const(outcomes)) {
+            bool settled = false;
+            for (const Outcome& outcome : plans) {
+                if (settled) {
+                    if (outcome.addition && outcome.addition->kept)
+                        unused.append(outcome.addition->item);
+                    continue;
+                }
+                settled = outcome.settled;
+                if (settled && outcome.addition)
+                    additions.append(*outcome.addition);
+            }
+        }
+        done(std::move(additions), std::move(unused), loads);
     }
 
 private:
     QMutex mutex;
-    QList<std::optional<Addition>> results;
+    // Per provider, the outcome of each of its plans.
+    QList<QList<Outcome>> outcomes;
     // One more than the loads running, until all are started.
     std::atomic<int> pending { 1 };
     int loads = 0;
@@ -121,31 +147,40 @@ bool Intake::accept(const QList<DropProvider>& providers)
 {
     const Context context { store.model().currentOriginals(), store.folder() };
     // Plans depend only on the identifiers, and a drop of many files offers the same ones.
-    QHash<QStringList, DropPlan> plans;
-    QList<std::pair<qsizetype, DropPlan>> usable;
+    QHash<QStringList, QList<DropPlan>> plans;
+    QList<std::pair<qsizetype, QList<DropPlan>>> usable;
     for (qsizetype i = 0; i < providers.size(); ++i) {
         const DropProvider& provider = providers[i];
         const QStringList key = provider.registered + QStringList { QString() } + provider.openInPlace;
-        auto plan = plans.constFind(key);
-        if (plan == plans.cend())
-            plan = plans.insert(key, dropPlan(provider.registered, provider.openInPlace));
-        if (plan->kind != DropPlan::Nothing)
-            usable.append({ i, *plan });
+        auto planned = plans.constFind(key);
+        if (planned == plans.cend())
+            planned = plans.insert(key, dropPlans(provider.registered, provider.openInPlace));
+        if (!planned->isEmpty())
+            usable.append({ i, *planned });
     }
     if (usable.isEmpty())
         return false;
-    auto drop = std::make_shared<Drop>(providers.size(), [this](QList<Addition> additions, int loads) {
-        QMetaObject::invokeMethod(this, [this, additions = std::move(additions), loads] { finishDrop(additions, loads); }, Qt::QueuedConnection);
+    auto drop = std::make_shared<Drop>(providers.size(), [this](QList<Addition> additions, QList<ShelfItem> unused, int loads) {
+        QMetaObject::invokeMethod(this, [this, additions = std::move(additions), unused = std::move(unused), loads] {
+            finishDrop(additions, unused, loads);
+        }, Qt::QueuedConnection);
     });
     // Every load ends in finishDrop, which is always queued, so raising them all first is safe.
     store.beginLoading(int(usable.size()));
-    for (const auto& [index, plan] : usable)
-        startLoad(providers[index], plan, context, drop->finishFor(index));
+    // All plans load at once: the dropped data can be read only while the drop is handled.
+    for (const auto& [index, providerPlans] : usable)
+        for (qsizetype plan = 0; plan < providerPlans.size(); ++plan)
+            startLoad(providers[index], providerPlans[plan], context, drop->finishFor(index, plan));
     drop->release();
     return true;
 }
 
 DropPlan Intake::dropPlan(const QStringList& registered, const QStringList& openInPlace)
+{
+    return dropPlans(registered, openInPlace).value(0);
+}
+
+QList<DropPlan> Intake::dropPlans(const QStringList& registered, const QStringList& openInPlace)
 {
     struct Offered {
         QString identifier;
@@ -160,26 +195,40 @@ DropPlan Intake::dropPlan(const QStringList& registered, const QStringList& open
     const auto conformsTo = [](const UniformType& to) { return [to](const Offered& offered) { return offered.type.conforms(to); }; };
 
     if (any(conformsTo(UniformType::fileUrl())))
-        return { DropPlan::FileUrl, {}, false };
+        return { { DropPlan::FileUrl, {}, false } };
     if (!openInPlace.isEmpty())
-        return { DropPlan::InPlace, openInPlace.first(), false };
-    if (const auto picture = first([](const Offered& offered) { return offered.type.conforms(UniformType::image()) && !offered.type.isDynamic(); });
-        picture != types.cend())
-        return { DropPlan::Copy, picture->identifier, true };
-    if (any(conformsTo(UniformType::url())))
-        return { DropPlan::Link, {}, false };
-    if (any([](const Offered& offered) { return textTypes.contains(offered.type.identifier()); }))
-        return { DropPlan::Text, {}, false };
+        return { { DropPlan::InPlace, openInPlace.first(), false } };
+    QList<DropPlan> plans;
+    const auto isPicture = [](const Offered& offered) { return offered.type.conforms(UniformType::image()) && !offered.type.isDynamic(); };
+    for (const Offered& offered : types)
+        if (isPicture(offered) && codecReads(offered.identifier))
+            plans.append({ DropPlan::Copy, offered.identifier, true });
+    // A picture the codec does not judge, such as SVG, is kept as it is.
+    if (const auto other = first([&](const Offered& offered) { return isPicture(offered) && !codecReads(offered.identifier); });
+        other != types.cend())
+        plans.append({ DropPlan::Copy, other->identifier, true });
+    const bool link = any(conformsTo(UniformType::url()));
+    if (link)
+        plans.append({ DropPlan::Link, {}, false });
+    const bool text = any([](const Offered& offered) { return textTypes.contains(offered.type.identifier()); });
+    if (text)
+        plans.append({ DropPlan::Text, {}, false });
+    if (link || text || types.isEmpty())
+        return plans;
     const auto isData = [](const Offered& offered) {
-        return !offered.type.isDynamic() && (offered.type.conforms(UniformType::data()) || offered.type.conforms(UniformType::directory()));
+        return !offered.type.isDynamic()
+            && (offered.type.conforms(UniformType::data()) || offered.type.conforms(UniformType::directory()));
+    };
+    const auto isPlanned = [&](const Offered& offered) {
+        return std::any_of(plans.cbegin(), plans.cend(), [&](const DropPlan& plan) { return plan.type == offered.identifier; });
     };
     // Data that is not text first, so that rich text with a plain form arrives as text.
-    if (const auto data = first([&](const Offered& offered) { return isData(offered) && !offered.type.conforms(UniformType::text()); });
-        data != types.cend())
-        return { DropPlan::Copy, data->identifier, false };
-    if (const auto data = first(isData); data != types.cend())
-        return { DropPlan::Copy, data->identifier, false };
-    return {};
+    auto data = first([&](const Offered& offered) { return isData(offered) && !isPlanned(offered) && !offered.type.conforms(UniformType::text()); });
+    if (data == types.cend())
+        data = first([&](const Offered& offered) { return isData(offered) && !isPlanned(offered); });
+    if (data != types.cend())
+        plans.append({ DropPlan::Copy, data->identifier, false });
+    return plans;
 }
 
 void Intake::startLoad(const DropProvider& provider, const DropPlan& plan, const Context& context, const Finish& finish)
@@ -189,59 +238,58 @@ void Intake::startLoad(const DropProvider& provider, const DropPlan& plan, const
         if (!provider.loadUrl)
             break;
         return provider.loadUrl([context, finish](std::optional<QUrl> url) {
-            finish(url && url->isLocalFile() ? fileUrlLoaded(url->toLocalFile(), context) : std::nullopt);
+            finish(url && url->isLocalFile() ? fileUrlLoaded(url->toLocalFile(), context) : Outcome());
         });
     case DropPlan::Link:
         if (!provider.loadUrl)
             break;
         return provider.loadUrl([finish](std::optional<QUrl> url) {
-            finish(url ? textAddition(url->toString(QUrl::FullyEncoded)) : std::nullopt);
+            finish(url ? outcome(textAddition(url->toString(QUrl::FullyEncoded))) : Outcome());
         });
     case DropPlan::Text:
         if (!provider.loadString)
             break;
         return provider.loadString([finish](std::optional<QString> text) {
-            finish(text ? textAddition(*text) : std::nullopt);
+            finish(text ? outcome(textAddition(*text)) : Outcome());
         });
     case DropPlan::InPlace:
         if (!provider.loadInPlace)
             break;
         return provider.loadInPlace(plan.type, [context, finish](std::optional<QString> path, bool inPlace) {
-            finish(path ? keptAddition(context.keep(*path, std::nullopt, inPlace)) : std::nullopt);
+            finish(path ? keptOutcome(context.keep(*path, std::nullopt, inPlace)) : Outcome());
         });
     case DropPlan::Copy:
         if (!provider.loadFile)
             break;
         return provider.loadFile(plan.type, [context, finish, plan, name = provider.suggestedName](std::optional<QString> path) {
-            finish(path ? copyLoaded(*path, plan, name, context) : std::nullopt);
+            finish(path ? copyLoaded(*path, plan, name, context) : Outcome());
         });
     case DropPlan::Nothing:
         break;
     }
-    finish(std::nullopt);
+    finish({});
 }
 
-std::optional<Intake::Addition> Intake::fileUrlLoaded(const QString& path, const Context& context)
+Intake::Outcome Intake::fileUrlLoaded(const QString& path, const Context& context)
 {
     if (!Store::isTemporary(path))
-        return Addition { fileItem(path, std::nullopt) };
+        return outcome(Addition { fileItem(path, std::nullopt) });
     // The sender may delete a file in a temporary folder soon, so a copy is kept; when that
     // fails the file is at least referenced.
     const Keeping keeping = context.keep(path, std::nullopt, false);
-    if (keeping.known)
-        return std::nullopt;
-    if (!keeping.kept)
-        return Addition { fileItem(path, std::nullopt) };
-    return keptAddition(*keeping.kept);
+    if (keeping.known || keeping.kept)
+        return keptOutcome(keeping);
+    return outcome(Addition { fileItem(path, std::nullopt) });
 }
 
-std::optional<Intake::Addition> Intake::copyLoaded(const QString& temporary, const DropPlan& plan,
+Intake::Outcome Intake::copyLoaded(const QString& temporary, const DropPlan& plan,
     const std::optional<QString>& suggestedName, const Context& context)
 {
-    if (plan.picture && !isReadablePicture(temporary))
-        return std::nullopt;
+    // A picture in a format the codec reads must decode; others are kept as they are.
+    if (plan.picture && codecReads(plan.type) && !isReadablePicture(temporary))
+        return {};
     const QString name = ItemsFolder::fileName(suggestedName, PathText::lastComponent(temporary), plan.type, plan.picture);
-    return keptAddition(context.keep(temporary, ItemsFolder::cleanName(name, QStringLiteral("Item")), false));
+    return keptOutcome(context.keep(temporary, ItemsFolder::cleanName(name, QStringLiteral("Item")), false));
 }
 
 ShelfItem Intake::fileItem(const QString& path, const std::optional<ShelfItem::Original>& original)
@@ -262,11 +310,16 @@ Intake::Addition Intake::keptAddition(const Store::Kept& kept)
     return { fileItem(kept.path, kept.original), true };
 }
 
-std::optional<Intake::Addition> Intake::keptAddition(const Keeping& keeping)
+Intake::Outcome Intake::keptOutcome(const Keeping& keeping)
 {
     if (!keeping.kept)
-        return std::nullopt;
-    return keptAddition(*keeping.kept);
+        return { std::nullopt, keeping.known };
+    return outcome(keptAddition(*keeping.kept));
+}
+
+Intake::Outcome Intake::outcome(const std::optional<Addition>& addition)
+{
+    return { addition, addition.has_value() };
 }
 
 std::optional<Intake::Addition> Intake::textAddition(const QString& text)
@@ -300,12 +353,12 @@ void Intake::addFiles(const QStringList& paths)
     add(additions);
 }
 
-void Intake::addCopies(const QList<Store::Kept>& kept)
+void Intake::addCopies(const QList<Store::Kept>& kept, const std::optional<QUuid>& onShelf)
 {
     QList<Addition> additions;
     for (const Store::Kept& copy : kept)
         additions.append(keptAddition(copy));
-    add(additions);
+    add(additions, onShelf);
 }
 
 void Intake::addText(const QString& text)
@@ -316,17 +369,30 @@ void Intake::addText(const QString& text)
 
 void Intake::addData(const QByteArray& bytes, const QString& ext, const QString& name)
 {
+    if (const std::optional<Store::Kept> kept = keepData(bytes, ext, name, store.folder()))
+        addCopies({ *kept });
+}
+
+std::optional<Store::Kept> Intake::keepData(const QByteArray& bytes, const QString& ext, const QString& name,
+    const QString& folder)
+{
     const QString cleaned = ItemsFolder::cleanName(name, QStringLiteral("Item"));
     const QString fileName = ext.isEmpty() ? cleaned : cleaned + u'.' + ext;
     // Written beside first, so the kept copy is made by the one rule that makes them all.
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/dovrel-data-XXXXXX"));
     if (!file.open() || file.write(bytes) != bytes.size() || !file.flush())
-        return;
-    if (const std::optional<QString> copy = ItemsFolder::keepCopy(file.fileName(), store.folder(), fileName, false))
-        addCopies({ Store::Kept { *copy, std::nullopt } });
+        return std::nullopt;
+    if (const std::optional<QString> copy = ItemsFolder::keepCopy(file.fileName(), folder, fileName, false))
+        return Store::Kept { *copy, std::nullopt };
+    return std::nullopt;
 }
 
-void Intake::add(const QList<Addition>& additions)
+QString Intake::itemsFolder() const
+{
+    return store.folder();
+}
+
+void Intake::add(const QList<Addition>& additions, const std::optional<QUuid>& onShelf)
 {
     if (additions.isEmpty())
         return;
@@ -336,8 +402,13 @@ void Intake::add(const QList<Addition>& additions)
     for (const Addition& addition : additions)
         items.append(addition.item);
     QSet<QUuid> added;
+    // The model adds to its current shelf; another one is made current for that moment.
+    const std::optional<QUuid> current = model.currentID;
+    if (onShelf && std::any_of(model.shelves.cbegin(), model.shelves.cend(), [&](const Shelf& shelf) { return shelf.id == *onShelf; }))
+        model.currentID = onShelf;
     for (const ShelfItem& item : model.add(items))
         added.insert(item.id);
+    model.currentID = current;
     store.setModel(model);
     // A copy made for an item the shelf already holds would be left behind unused.
     QList<ShelfItem> refused;
@@ -348,8 +419,10 @@ void Intake::add(const QList<Addition>& additions)
         store.discard(refused);
 }
 
-void Intake::finishDrop(const QList<Addition>& additions, int loads)
+void Intake::finishDrop(const QList<Addition>& additions, const QList<ShelfItem>& unused, int loads)
 {
     add(additions);
+    if (!unused.isEmpty())
+        store.discard(unused);
     store.endLoading(loads);
 }

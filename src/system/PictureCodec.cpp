@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+#include <QtEndian>
 
 // GLib uses "signals" as a name, which Qt defines as a keyword.
 #pragma push_macro("signals")
@@ -13,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 
 using vips::VError;
 using vips::VImage;
@@ -59,45 +62,105 @@ struct OpenPicture {
     QByteArray bytes;
 };
 
-std::optional<PictureCodec::Format> sourceFormat(const vips::VSource& source)
+// The format a loader found by libvips ("jpegload_source", "pngload_buffer") reads; nothing
+// for the general loader, which reads BMP among many others, and every other.
+std::optional<PictureCodec::Format> formatRead(const char* loader)
 {
     using Format = PictureCodec::Format;
     static const std::pair<const char*, Format> loaders[] = {
-        { "pngload_source", Format::Png },
-        { "jpegload_source", Format::Jpeg },
-        { "heifload_source", Format::Heic },
-        { "gifload_source", Format::Gif },
-        { "tiffload_source", Format::Tiff },
-        { "webpload_source", Format::Webp },
+        { "pngload", Format::Png },
+        { "jpegload", Format::Jpeg },
+        { "heifload", Format::Heic },
+        { "gifload", Format::Gif },
+        { "tiffload", Format::Tiff },
+        { "webpload", Format::Webp },
     };
-    const char* loader = nicknameOf(vips_foreign_find_load_source(source.get_source()));
-    for (const auto& [name, format] : loaders)
-        if (std::strcmp(loader, name) == 0)
+    const std::string name = loader;
+    for (const auto& [stem, format] : loaders)
+        if (name == std::string(stem) + "_source" || name == std::string(stem) + "_buffer")
             return format;
     return std::nullopt;
 }
 
+std::optional<PictureCodec::Format> sourceFormat(const vips::VSource& source)
+{
+    return formatRead(nicknameOf(vips_foreign_find_load_source(source.get_source())));
+}
+
+// The format of picture bytes, judged by their content; of the general loader's formats
+// only BMP.
+std::optional<PictureCodec::Format> bufferFormat(const QByteArray& bytes)
+{
+    const char* loader = nicknameOf(vips_foreign_find_load_buffer(bytes.constData(), size_t(bytes.size())));
+    if (std::strcmp(loader, "magickload_buffer") == 0)
+        return bytes.startsWith("BM") ? std::optional(PictureCodec::Format::Bmp) : std::nullopt;
+    return formatRead(loader);
+}
+
 // The picture in `path`, its format judged by its content; nothing for every other file.
-// Throws VError when the file cannot be opened.
-std::optional<OpenPicture> openPicture(const QString& path)
+// A BMP's bytes are read only with `bmpBytes`. Throws VError when the file cannot be opened.
+std::optional<OpenPicture> openPicture(const QString& path, bool bmpBytes = true)
 {
     // Not a FIFO or device, where opening or reading could block.
     if (!QFileInfo(path).isFile())
         return std::nullopt;
+    // Only the general loader reads BMP, and judging a file by all the loaders reads a BMP
+    // whole: its signature is looked at first.
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && file.peek(2) == "BM") {
+        if (!bmpBytes)
+            return OpenPicture { PictureCodec::Format::Bmp, std::nullopt, {} };
+        const QByteArray bytes = file.readAll();
+        if (bufferFormat(bytes) != PictureCodec::Format::Bmp)
+            return std::nullopt;
+        return OpenPicture { PictureCodec::Format::Bmp, std::nullopt, bytes };
+    }
     // Names are passed as they are: libvips reads "[...]" at the end of a file name given as
     // text as load options.
     const vips::VSource source = vips::VSource::new_from_file(QFile::encodeName(path).constData());
     if (const std::optional<PictureCodec::Format> format = sourceFormat(source))
         return OpenPicture { *format, source, {} };
-    // The general loader reads many more formats; only BMP is wanted from it.
+    return std::nullopt;
+}
+
+// A BMP's header read by itself: the general loader, the only one that reads BMP, decodes the
+// whole picture even to tell its size.
+std::optional<PictureCodec::Header> bmpHeader(const QString& path)
+{
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.peek(2) != "BM")
+    if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    const char* loader = nicknameOf(vips_foreign_find_load_buffer(bytes.constData(), size_t(bytes.size())));
-    if (std::strcmp(loader, "magickload_buffer") != 0)
+    const QByteArray head = file.read(30);
+    if (head.size() < 26 || !head.startsWith("BM"))
         return std::nullopt;
-    return OpenPicture { PictureCodec::Format::Bmp, std::nullopt, bytes };
+    const auto* at = reinterpret_cast<const uchar*>(head.constData());
+    const quint32 infoSize = qFromLittleEndian<quint32>(at + 14);
+    qint64 width = 0;
+    qint64 height = 0;
+    int planes = 0;
+    int bitCount = 0;
+    if (infoSize == 12) {
+        // The old core header, with 16-bit fields.
+        width = qFromLittleEndian<quint16>(at + 18);
+        height = qFromLittleEndian<quint16>(at + 20);
+        planes = qFromLittleEndian<quint16>(at + 22);
+        bitCount = qFromLittleEndian<quint16>(at + 24);
+    } else if (infoSize >= 40 && head.size() >= 30) {
+        width = qFromLittleEndian<qint32>(at + 18);
+        // Negative for rows stored from the top.
+        height = std::abs(qint64(qFromLittleEndian<qint32>(at + 22)));
+        planes = qFromLittleEndian<quint16>(at + 26);
+        bitCount = qFromLittleEndian<quint16>(at + 28);
+    }
+    static const int bitCounts[] = { 1, 4, 8, 16, 24, 32 };
+    if (width < 1 || height < 1 || width > VIPS_MAX_COORD || height > VIPS_MAX_COORD || planes != 1
+        || std::find(std::begin(bitCounts), std::end(bitCounts), bitCount) == std::end(bitCounts))
+        return std::nullopt;
+    PictureCodec::Header header;
+    header.format = PictureCodec::Format::Bmp;
+    header.size = QSize(int(width), int(height));
+    header.bands = bitCount == 32 ? 4 : 3;
+    return header;
 }
 
 VOption* failOnError()
@@ -192,24 +255,37 @@ bool heicEncoderWorks()
 
 } // namespace
 
+bool PictureCodec::readsType(const QString& identifier)
+{
+    static const QStringList identifiers = { QStringLiteral("public.png"), QStringLiteral("public.jpeg"),
+        QStringLiteral("public.heic"), QStringLiteral("com.compuserve.gif"), QStringLiteral("public.tiff"),
+        QStringLiteral("org.webmproject.webp"), QStringLiteral("com.microsoft.bmp") };
+    return identifiers.contains(identifier);
+}
+
 std::optional<PictureCodec::Header> PictureCodec::header(const QString& path)
 {
     if (!started())
         return std::nullopt;
     try {
-        const std::optional<OpenPicture> picture = openPicture(path);
+        const std::optional<OpenPicture> picture = openPicture(path, false);
         if (!picture)
             return std::nullopt;
+        if (!picture->source)
+            return bmpHeader(path);
         // Only the header is read until pixels are asked for.
-        const VImage image = picture->source
-            ? VImage::new_from_source(*picture->source, "", failOnError())
-            : VImage::new_from_buffer(picture->bytes.constData(), size_t(picture->bytes.size()), "", failOnError());
+        const VImage image = VImage::new_from_source(*picture->source, "", failOnError());
         Header header;
         header.format = picture->format;
         header.size = QSize(image.width(), image.height());
         if (image.get_typeof(VIPS_META_ORIENTATION))
             header.orientation = image.get_int(VIPS_META_ORIENTATION);
         header.bands = image.bands();
+        if (image.get_typeof(VIPS_META_ICC_NAME)) {
+            size_t length = 0;
+            const void* profile = image.get_blob(VIPS_META_ICC_NAME, &length);
+            header.iccProfile = QByteArray(static_cast<const char*>(profile), qsizetype(length));
+        }
         return header;
     } catch (const VError&) {
         return std::nullopt;
@@ -273,6 +349,31 @@ std::optional<QByteArray> PictureCodec::encode(const QString& path, Format forma
         if (progress)
             progress(100, 100);
         return bytes;
+    } catch (const VError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<QByteArray> PictureCodec::png(const QByteArray& bytes)
+{
+    if (!started() || bytes.isEmpty())
+        return std::nullopt;
+    try {
+        const std::optional<Format> format = bufferFormat(bytes);
+        if (!format)
+            return std::nullopt;
+        if (*format == Format::Png) {
+            // Decoded whole once, to be sure of it, a strip at a time; the bytes are kept.
+            VImage::new_from_buffer(bytes.constData(), size_t(bytes.size()), "",
+                failOnError()->set("access", VIPS_ACCESS_SEQUENTIAL))
+                .avg();
+            return bytes;
+        }
+        const OpenPicture picture { *format, std::nullopt, bytes };
+        QByteArray png = encoded(upright(picture, std::nullopt), Format::Png, 1);
+        if (png.isEmpty())
+            return std::nullopt;
+        return png;
     } catch (const VError&) {
         return std::nullopt;
     }

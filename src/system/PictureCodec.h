@@ -21,6 +21,8 @@ public:
         // The EXIF orientation, 1 for a picture stored upright.
         int orientation = 1;
         int bands = 0;
+        // The embedded ICC colour profile; empty when there is none.
+        QByteArray iccProfile;
     };
 
     // An upright picture of 8-bit sRGB or grey samples, rows packed without padding.
@@ -37,6 +39,9 @@ public:
     // Called with the share of the work done; may be called from the codec's own threads.
     using Progress = std::function<void(qint64 done, qint64 total)>;
 
+    // Whether the type identifier ("public.png") names one of the formats read here.
+    static bool readsType(const QString& identifier);
+
     static std::optional<Header> header(const QString& path);
     // The stored width and height, before the orientation is applied.
     static std::optional<QSize> pixelSize(const QString& path);
@@ -47,6 +52,10 @@ public:
     // IPTC metadata. Transparency is kept except in JPEG, where it is laid on white.
     static std::optional<QByteArray> encode(const QString& path, Format format,
         std::optional<int> maxSide, double quality, const Progress& progress = {});
+    // Picture bytes of any format read here as PNG: PNG bytes that decode whole are given back
+    // as they are, others are decoded, turned upright and encoded. Nothing when they do not
+    // decode.
+    static std::optional<QByteArray> png(const QByteArray& bytes);
     // Whether this system can write `format` (HEIC needs an HEVC encoder).
     static bool canEncode(Format format);
 };

@@ -1,7 +1,7 @@
 #include "DragOut.h"
 
+#include "Classify.h"
 #include "Desktop.h"
-#include "LinkUrl.h"
 #include "Store.h"
 #include "Symbols.h"
 
@@ -46,7 +46,7 @@ QList<DragOut::Writer> DragOut::writers(const QList<ShelfItem>& items, Store& st
             break;
         case ItemKind::Link: {
             const QIcon image = Symbols::icon(Symbols::Link, symbolColor);
-            const std::optional<QUrl> url = LinkUrl::parse(item.text);
+            const std::optional<QUrl> url = Classify::address(item.text);
             writers.append(url ? urlWriter(*url, false, image) : textWriter(item.text, image));
             break;
         }

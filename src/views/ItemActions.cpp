@@ -6,9 +6,19 @@
 #include "StoreActions.h"
 
 #include <QCoreApplication>
+#include <QSet>
+
+#include <memory>
 
 namespace {
 constexpr double quality = 0.85;
+
+// The item actions of every shelf view, which quitting waits for.
+QSet<ItemActions*>& everyOne()
+{
+    static QSet<ItemActions*> all;
+    return all;
+}
 
 QStringList made(const std::optional<QString>& path)
 {
@@ -22,10 +32,12 @@ ItemActions::ItemActions(Store& store, Intake& intake, QObject* parent)
     , intake(intake)
 {
     pool.setMaxThreadCount(1);
+    everyOne().insert(this);
 }
 
 ItemActions::~ItemActions()
 {
+    everyOne().remove(this);
     pool.waitForDone();
 }
 
@@ -36,32 +48,32 @@ QStringList ItemActions::located(const QList<ShelfItem>& items, const std::funct
     return StoreActions::urls(store, kept);
 }
 
-bool ItemActions::makeZip(const QList<ShelfItem>& items)
+std::optional<ItemActions::Ticket> ItemActions::makeZip(const QList<ShelfItem>& items)
 {
     const QStringList paths = located(items, [](const ShelfItem& item) { return item.kind == ItemKind::File; });
     if (paths.isEmpty())
-        return false;
+        return std::nullopt;
     const QString name = Actions::zipName(paths, store.shelf().name);
     const QString folder = store.folder();
-    return start([paths, name, folder](const auto& progress) { return made(Actions::zip(paths, name, folder, progress)); });
+    return queue([paths, name, folder](const auto& progress) { return made(Actions::zip(paths, name, folder, progress)); });
 }
 
-bool ItemActions::makePdf(const QList<ShelfItem>& items)
+std::optional<ItemActions::Ticket> ItemActions::makePdf(const QList<ShelfItem>& items)
 {
     const QStringList paths = located(items, &Actions::canBePages);
     if (paths.isEmpty())
-        return false;
+        return std::nullopt;
     const QString folder = store.folder();
-    return start([paths, folder](const auto& progress) { return made(Actions::pdf(paths, folder, progress)); });
+    return queue([paths, folder](const auto& progress) { return made(Actions::pdf(paths, folder, progress)); });
 }
 
-bool ItemActions::convertPictures(const QList<ShelfItem>& items, const QString& format, std::optional<int> maxSide)
+std::optional<ItemActions::Ticket> ItemActions::convertPictures(const QList<ShelfItem>& items, const QString& format, std::optional<int> maxSide)
 {
     const QStringList paths = located(items, &ShelfItem::isImage);
     if (paths.isEmpty())
-        return false;
+        return std::nullopt;
     const QString folder = store.folder();
-    return start([paths, format, maxSide, folder](const auto& progress) {
+    return queue([paths, format, maxSide, folder](const auto& progress) {
         QStringList converted;
         for (qsizetype i = 0; i < paths.size(); ++i) {
             // Each picture is one share of the whole.
@@ -75,33 +87,66 @@ bool ItemActions::convertPictures(const QList<ShelfItem>& items, const QString& 
     });
 }
 
-bool ItemActions::start(const Work& work)
+std::optional<ItemActions::Ticket> ItemActions::queue(const Work& work)
 {
-    if (running)
-        return false;
-    running = true;
-    pool.start([this, work] {
-        const auto progress = [this](qint64 done, qint64 total) {
-            QMetaObject::invokeMethod(this, [this, done, total] { emit progressed(done, total); }, Qt::QueuedConnection);
-        };
-        const QStringList files = work(progress);
-        QMetaObject::invokeMethod(this, [this, files] { add(files); }, Qt::QueuedConnection);
-    });
-    return true;
+    waiting.append({ ++lastTicket, store.shelf().id, work });
+    // Started from the event loop, so the caller has its ticket before `started` names it.
+    if (!running)
+        QMetaObject::invokeMethod(this, &ItemActions::startNext, Qt::QueuedConnection);
+    return lastTicket;
 }
 
-void ItemActions::add(const QStringList& files)
+void ItemActions::startNext()
+{
+    if (running)
+        return;
+    if (waiting.isEmpty()) {
+        emit allDone();
+        return;
+    }
+    running = true;
+    const Job job = waiting.takeFirst();
+    emit started(job.ticket);
+    pool.start([this, job] {
+        const auto progress = [this, ticket = job.ticket](qint64 done, qint64 total) {
+            QMetaObject::invokeMethod(this, [this, done, total, ticket] { emit progressed(done, total, ticket); }, Qt::QueuedConnection);
+        };
+        const QStringList files = job.work(progress);
+        QMetaObject::invokeMethod(this, [this, job, files] { add(job, files); }, Qt::QueuedConnection);
+    });
+}
+
+void ItemActions::add(const Job& job, const QStringList& files)
 {
     running = false;
     QList<Store::Kept> kept;
     for (const QString& file : files)
         kept.append(Store::Kept { file, std::nullopt });
-    intake.addCopies(kept);
-    emit finished(int(files.size()));
+    intake.addCopies(kept, job.shelf);
+    emit finished(int(files.size()), job.ticket);
+    startNext();
+}
+
+void ItemActions::whenAllDone(QObject* context, const std::function<void()>& then)
+{
+    for (ItemActions* actions : std::as_const(everyOne())) {
+        if (!actions->busy())
+            continue;
+        // Looks at all of them again once this one is done.
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection = connect(actions, &ItemActions::allDone, context, [connection, context, then] {
+            disconnect(*connection);
+            whenAllDone(context, then);
+        });
+        return;
+    }
+    then();
 }
 
 void ItemActions::waitForDone()
 {
-    pool.waitForDone();
-    QCoreApplication::sendPostedEvents(this);
+    while (busy()) {
+        pool.waitForDone();
+        QCoreApplication::sendPostedEvents(this);
+    }
 }

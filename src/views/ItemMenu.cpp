@@ -1,8 +1,8 @@
 #include "ItemMenu.h"
 
+#include "Classify.h"
 #include "Desktop.h"
 #include "ItemActions.h"
-#include "LinkUrl.h"
 #include "Pasteboard.h"
 #include "Store.h"
 
@@ -33,7 +33,7 @@ void addTextEntries(QMenu* menu, const ShelfItem& item, Pasteboard& pasteboard)
 {
     const QString text = item.text;
     if (item.kind == ItemKind::Link)
-        if (const std::optional<QUrl> url = LinkUrl::parse(text))
+        if (const std::optional<QUrl> url = Classify::address(text))
             menu->addAction(QStringLiteral("Open"), menu, [url = *url] { Desktop::open(url); });
     menu->addAction(QStringLiteral("Copy"), menu, [&pasteboard, text] {
         pasteboard.clearContents();

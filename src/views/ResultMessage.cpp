@@ -25,10 +25,17 @@ void ResultMessage::done(bool ok, const QString& name)
     });
 }
 
-void ResultMessage::progress(const QString& name, const QString& done, const QString& total)
+void ResultMessage::progress(const QString& name, const QString& done, const QString& total, const QStringList& waiting)
 {
     running = true;
-    setText(QStringLiteral("%1: %2 of %3").arg(name, done, total));
+    const QString after = waiting.isEmpty() ? QString() : QStringLiteral("; waiting: ") + waiting.join(QStringLiteral(", "));
+    setText(QStringLiteral("%1: %2 of %3").arg(name, done, total) + after);
+}
+
+void ResultMessage::waiting(const QStringList& names)
+{
+    running = true;
+    setText(QStringLiteral("Waiting: ") + names.join(QStringLiteral(", ")));
 }
 
 void ResultMessage::setText(const QString& text)

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -27,9 +28,12 @@ public:
     // "<name>: added to the shelf." or "<name> could not be made.", cleared after
     // `shownFor` when the message then still begins with `name`.
     void done(bool ok, const QString& name);
-    // "<name>: <done> of <total>" while an action runs; never cleared by an earlier
-    // outcome's timer.
-    void progress(const QString& name, const QString& done, const QString& total);
+    // "<name>: <done> of <total>" while an action runs, followed by "; waiting: " and the
+    // names of the actions after it; never cleared by an earlier outcome's timer.
+    void progress(const QString& name, const QString& done, const QString& total, const QStringList& waiting = {});
+    // "Waiting: <names>" while the actions wait for another to finish; never cleared by an
+    // earlier outcome's timer.
+    void waiting(const QStringList& names);
 
 signals:
     void changed(const QString& text);

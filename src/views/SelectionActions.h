@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ItemActions.h"
 #include "SelectionBar.h"
 #include "ShelfItem.h"
 
@@ -7,15 +8,14 @@
 
 #include <optional>
 
-class ItemActions;
 class Pasteboard;
 class ResultMessage;
 class Store;
 
 // Carries out the selection bar's actions on the picked items. The files it makes are made
-// on a worker thread by the shelf view's item actions; meanwhile the result message counts
-// the work done, then tells the outcome. Actions started elsewhere (a row's menu) report
-// nothing here.
+// on a worker thread by the shelf view's item actions, one action after another; meanwhile
+// the result message counts the running action's work and names those waiting, then tells
+// each outcome. Actions started elsewhere (a row's menu) report nothing here.
 class SelectionActions : public QObject {
     Q_OBJECT
 
@@ -31,7 +31,8 @@ public:
     // Removes the items from the shelf, each saved away on its own, without asking.
     void remove(const QList<ShelfItem>& chosen);
 
-    bool busy() const { return running.has_value(); }
+    // One of the bar's actions is running or waiting.
+    bool busy() const { return !asked.isEmpty(); }
 
 signals:
     // An action of the bar started or ended making its file.
@@ -41,19 +42,25 @@ private:
     // How an action counts its work: ZIP in bytes, PDF in files, conversions in shares of
     // one per picture.
     enum class Units { Bytes, Files, Pictures };
-    struct Running {
+    struct Asked {
         QString name;
         Units units;
         int pictures = 0;
+        ItemActions::Ticket ticket = 0;
+        bool running = false;
     };
 
-    void started(bool ok, const Running& action);
-    void progressed(qint64 done, qint64 total);
-    void finished(int made);
+    void queued(const std::optional<ItemActions::Ticket>& ticket, Asked action);
+    void started(ItemActions::Ticket ticket);
+    void progressed(qint64 done, qint64 total, ItemActions::Ticket ticket);
+    void finished(int made, ItemActions::Ticket ticket);
+    Asked* find(ItemActions::Ticket ticket);
+    QStringList waitingNames() const;
 
     Store& store;
     ItemActions& actions;
     ResultMessage& message;
     Pasteboard& pasteboard;
-    std::optional<Running> running;
+    // The bar's actions not finished yet, in the order they were asked for.
+    QList<Asked> asked;
 };

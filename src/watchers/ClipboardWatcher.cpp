@@ -1,10 +1,13 @@
 #include "ClipboardWatcher.h"
 
+#include "ClipboardReader.h"
 #include "Intake.h"
 #include "Pasteboard.h"
+#include "PictureCodec.h"
+#include "Preferences.h"
 #include "TextRules.h"
 
-#include "Preferences.h"
+#include <QGuiApplication>
 
 namespace {
 bool isWatching()
@@ -26,6 +29,12 @@ ClipboardWatcher::ClipboardWatcher(Pasteboard& pasteboard, Intake& intake, QObje
 {
     timer.setInterval(intervalMilliseconds);
     connect(&timer, &QTimer::timeout, this, &ClipboardWatcher::check);
+    pictures.setMaxThreadCount(1);
+}
+
+ClipboardWatcher::~ClipboardWatcher()
+{
+    pictures.waitForDone();
 }
 
 ClipboardWatcher& ClipboardWatcher::shared()
@@ -57,10 +66,42 @@ void ClipboardWatcher::check()
         intake.addFiles(paths);
         return;
     }
-    if (const std::optional<QByteArray> png = pasteboard.picture()) {
-        intake.addData(*png, QStringLiteral("png"), QStringLiteral("Copied picture"));
+    if (const std::optional<QString> format = pasteboard.pictureFormat()) {
+        takePicture(readerOf(*format), pasteboard.text());
         return;
     }
-    if (const std::optional<QString> text = pasteboard.text(); text && isShortEnough(*text))
+    takeText(pasteboard.text());
+}
+
+void ClipboardWatcher::takeText(const std::optional<QString>& text)
+{
+    if (text && isShortEnough(*text))
         intake.addText(*text);
+}
+
+void ClipboardWatcher::takePicture(const Reader& read, const std::optional<QString>& text)
+{
+    ++picturesTaken;
+    pictures.start([this, read, text, folder = intake.itemsFolder()] {
+        std::optional<Store::Kept> kept;
+        if (const std::optional<QByteArray> bytes = read())
+            if (const std::optional<QByteArray> png = PictureCodec::png(*bytes))
+                kept = Intake::keepData(*png, QStringLiteral("png"), QStringLiteral("Copied picture"), folder);
+        QMetaObject::invokeMethod(this, [this, kept, text] {
+            --picturesTaken;
+            if (kept)
+                intake.addCopies({ *kept });
+            else
+                takeText(text);
+        }, Qt::QueuedConnection);
+    });
+}
+
+ClipboardWatcher::Reader ClipboardWatcher::readerOf(const QString& format) const
+{
+    // Over X11 a large picture comes in many pieces; a connection of its own receives them
+    // off the main thread.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return [format] { return ClipboardReader::read(format); };
+    return [bytes = pasteboard.bytes(format)] { return bytes; };
 }

@@ -24,6 +24,11 @@ struct Page {
     QByteArray raw;
     QByteArray pixels;
     QByteArray mask;
+    // The name of the colour space, or the first name of its array.
+    QString colourSpace;
+    // The ICC profile of an ICCBased colour space, and its number of channels.
+    QByteArray profile;
+    int profileChannels = 0;
 };
 
 QByteArray bytesOf(const std::shared_ptr<Buffer>& buffer)
@@ -47,6 +52,14 @@ QList<Page> pagesOf(const QString& path)
             page.filter = QString::fromStdString(dictionary.getKey("/Filter").getName());
             page.imageSize = QSize(dictionary.getKey("/Width").getIntValueAsInt(), dictionary.getKey("/Height").getIntValueAsInt());
             page.raw = bytesOf(image.getRawStreamData());
+            QPDFObjectHandle space = dictionary.getKey("/ColorSpace");
+            if (space.isArray() && space.getArrayNItems() == 2 && space.getArrayItem(1).isStream()) {
+                QPDFObjectHandle profile = space.getArrayItem(1);
+                page.profile = bytesOf(profile.getStreamData(qpdf_dl_generalized));
+                page.profileChannels = profile.getDict().getKey("/N").getIntValueAsInt();
+                space = space.getArrayItem(0);
+            }
+            page.colourSpace = QString::fromStdString(space.getName());
             if (page.filter == "/FlateDecode")
                 page.pixels = bytesOf(image.getStreamData(qpdf_dl_generalized));
             if (dictionary.hasKey("/SMask"))
@@ -183,6 +196,40 @@ private Q_SLOTS:
         QCOMPARE(pages[0].size, QSizeF(1600, 1200));
         QCOMPARE(pages[0].filter, QString("/DCTDecode"));
         QCOMPARE(pages[0].raw, TestPictures::read(at("scan.jpg")));
+    }
+
+    // A wide-gamut photo keeps its profile: without it a reader takes its colours for sRGB.
+    void jpegKeepsItsColourProfile_data()
+    {
+        QTest::addColumn<QString>("profile");
+        QTest::newRow("Display P3") << "p3";
+        QTest::newRow("none") << QString();
+    }
+
+    void jpegKeepsItsColourProfile()
+    {
+        QFETCH(QString, profile);
+        vips::VImage photo = TestPictures::quarters(400, 300);
+        if (!profile.isEmpty())
+            photo = photo.icc_transform(profile.toLatin1().constData(),
+                vips::VImage::option()->set("input_profile", "srgb")->set("embedded", false));
+        QVERIFY(TestPictures::save(photo, at("photo.jpg")));
+        const std::optional<PictureCodec::Header> header = PictureCodec::header(at("photo.jpg"));
+        QVERIFY(header);
+        QCOMPARE(header->iccProfile.isEmpty(), profile.isEmpty());
+
+        const std::optional<QString> made = checkedPdf({ at("photo.jpg") });
+        QVERIFY(made);
+        const QList<Page> pages = pagesOf(*made);
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(pages[0].filter, QString("/DCTDecode"));
+        if (profile.isEmpty()) {
+            QCOMPARE(pages[0].colourSpace, QString("/DeviceRGB"));
+            return;
+        }
+        QCOMPARE(pages[0].colourSpace, QString("/ICCBased"));
+        QCOMPARE(pages[0].profileChannels, 3);
+        QCOMPARE(pages[0].profile, header->iccProfile);
     }
 
     void picturesThenEveryPageOfADocument()

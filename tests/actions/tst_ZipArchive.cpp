@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -258,21 +259,39 @@ private Q_SLOTS:
         verifyNothingLeft();
     }
 
-    // A file that vanishes while the archive is being written spoils the archive: nothing
-    // is left of it.
-    void archiveThatCannotBeFinishedLeavesNothing()
+    // Files are read only when the archive is written: one deleted meanwhile is left out and
+    // the archive made from the rest; when none is left, nothing is.
+    void fileDeletedWhileWritingIsLeftOut_data()
     {
+        QTest::addColumn<QStringList>("deleted");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("one of two") << QStringList { "second.txt" } << QStringList { "two/", "two/first.txt" };
+        QTest::newRow("both") << QStringList { "first.txt", "second.txt" } << QStringList();
+    }
+
+    void fileDeletedWhileWritingIsLeftOut()
+    {
+        QFETCH(QStringList, deleted);
+        QFETCH(QStringList, entries);
         QVERIFY(write(at("first.txt"), "first"));
         QVERIFY(write(at("second.txt"), "second"));
         bool removed = false;
         const std::optional<QString> archive = Actions::zip({ at("first.txt"), at("second.txt") }, "two", items(),
             [&](qint64, qint64) {
-                if (!removed)
-                    removed = QFile::remove(at("second.txt"));
+                for (const QString& name : std::exchange(deleted, {}))
+                    removed = QFile::remove(at(name));
             });
         QVERIFY(removed);
-        QVERIFY(!archive);
-        verifyNothingLeft();
+        if (entries.isEmpty()) {
+            QVERIFY(!archive);
+            verifyNothingLeft();
+            return;
+        }
+        QVERIFY(archive);
+        const QJsonObject packed = checkedEntries(*archive);
+        QCOMPARE(packed.keys(), entries);
+        QCOMPARE(packed["two/first.txt"]["content"].toString(), QString("first"));
+        QCOMPARE(QDir(QFileInfo(*archive).path()).entryList(QDir::Files | QDir::Hidden), QStringList { "two.zip" });
     }
 
     void progressFromAWorkerThread()

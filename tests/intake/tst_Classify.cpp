@@ -19,6 +19,10 @@ private slots:
         QTest::newRow("scheme in capitals") << "HTTPS://example.org/" << true << ItemKind::Link << "example.org" << "HTTPS://example.org/";
         QTest::newRow("ftp with a host") << "ftp://files.example.org/x" << true << ItemKind::Link << "files.example.org" << "ftp://files.example.org/x";
         QTest::newRow("mail address") << "mailto:ann@example.org" << true << ItemKind::Link << "mailto:ann@example.org" << "mailto:ann@example.org";
+        // Read as a browser's address bar reads them, not refused as strict parsing does.
+        QTest::newRow("bar in a query") << "https://example.org/search?q=a|b" << true << ItemKind::Link << "example.org" << "https://example.org/search?q=a|b";
+        QTest::newRow("braces in a query") << "https://grafana.example.org/d/x?var-host={a,b}" << true << ItemKind::Link << "grafana.example.org" << "https://grafana.example.org/d/x?var-host={a,b}";
+        QTest::newRow("caret in a path") << "https://example.org/a^b" << true << ItemKind::Link << "example.org" << "https://example.org/a^b";
         QTest::newRow("space inside") << "https://example.org/a b" << true << ItemKind::Text << "https://example.org/a b" << "https://example.org/a b";
         QTest::newRow("tab inside") << "https://example.org/\tb" << true << ItemKind::Text << "https://example.org/\tb" << "https://example.org/\tb";
         QTest::newRow("ftp without a host") << "ftp:" << true << ItemKind::Text << "ftp:" << "ftp:";
@@ -52,6 +56,26 @@ private slots:
         QCOMPARE(item->text, stored);
         QVERIFY(item->path.isEmpty());
         QVERIFY(!item->bookmark && !item->original);
+    }
+
+    void addressesArePercentEncoded_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("encoded");
+        QTest::newRow("bar") << "https://example.org/search?q=a|b" << "https://example.org/search?q=a%7Cb";
+        QTest::newRow("braces") << "https://example.org/d?var-host={a,b}" << "https://example.org/d?var-host=%7Ba,b%7D";
+        QTest::newRow("caret") << "https://example.org/a^b" << "https://example.org/a%5Eb";
+        QTest::newRow("already encoded") << "https://example.org/a%7Cb" << "https://example.org/a%7Cb";
+    }
+
+    // What a link gives when it is opened or dragged out.
+    void addressesArePercentEncoded()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, encoded);
+        const std::optional<QUrl> url = Classify::address(text);
+        QVERIFY(url);
+        QCOMPARE(url->toString(QUrl::FullyEncoded), encoded);
     }
 
     void everyItemIsNew()

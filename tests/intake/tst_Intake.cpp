@@ -1,3 +1,4 @@
+#include "DropProviders.h"
 #include "Intake.h"
 #include "PngBytes.h"
 #include "Store.h"
@@ -6,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMimeData>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -77,6 +80,37 @@ DropProvider dataProvider(const QString& type, const QByteArray& bytes, std::opt
     };
     return p;
 }
+
+// Types offered, each with its bytes.
+using Types = QList<std::pair<QString, QByteArray>>;
+
+// One thing offered in several types, as browsers offer a picture: each type's bytes, and
+// perhaps the address it came from.
+DropProvider offering(const Types& types, std::optional<QString> address = std::nullopt)
+{
+    QStringList registered;
+    for (const auto& [type, bytes] : types)
+        registered.append(type);
+    if (address)
+        registered.append("public.url");
+    DropProvider p = provider(registered);
+    p.loadFile = [types](const QString& asked, DropProvider::FileCompletion done) {
+        onWorker([=] {
+            QTemporaryDir folder;
+            const QString path = folder.filePath("Item");
+            for (const auto& [type, bytes] : types)
+                if (type == asked && write(path, bytes))
+                    return done(path);
+            done(std::nullopt);
+        });
+    };
+    p.loadUrl = [address](DropProvider::UrlCompletion done) {
+        onWorker([=] { done(address ? std::optional<QUrl>(QUrl(*address)) : std::nullopt); });
+    };
+    return p;
+}
+
+const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>";
 
 DropProvider failingProvider()
 {
@@ -163,6 +197,99 @@ private slots:
         QTest::newRow("unknown identifiers") << QStringList { "com.apple.flat-rtfd", "x-nothing/at-all", "dyn.ext.zzz" } << QStringList() << Plan {};
         QTest::newRow("nothing offered") << QStringList() << QStringList() << Plan {};
         QTest::newRow("a folder") << QStringList { "public.folder" } << QStringList() << Plan { Plan::Copy, "public.folder", false };
+    }
+
+    void everyPlanBestFirst_data()
+    {
+        QTest::addColumn<QStringList>("registered");
+        QTest::addColumn<QList<Plan>>("plans");
+        const Plan png { Plan::Copy, "public.png", true };
+        const Plan svg { Plan::Copy, "image/svg+xml", true };
+        const Plan link { Plan::Link, {}, false };
+        const Plan text { Plan::Text, {}, false };
+        QTest::newRow("SVG, then PNG") << QStringList { "image/svg+xml", "public.png" } << QList<Plan> { png, svg };
+        QTest::newRow("SVG and its address") << QStringList { "image/svg+xml", "public.url" } << QList<Plan> { svg, link };
+        QTest::newRow("picture, link and text") << QStringList { "public.utf8-plain-text", "public.url", "public.png" } << QList<Plan> { png, link, text };
+        QTest::newRow("data only without link or text") << QStringList { "application/pdf" } << QList<Plan> { { Plan::Copy, "application/pdf", false } };
+        QTest::newRow("file URL alone") << QStringList { "public.png", "public.file-url" } << QList<Plan> { { Plan::FileUrl, {}, false } };
+        QTest::newRow("nothing") << QStringList { "x-nothing/at-all" } << QList<Plan>();
+    }
+
+    void everyPlanBestFirst()
+    {
+        QFETCH(QStringList, registered);
+        QFETCH(QList<Plan>, plans);
+        QCOMPARE(Intake::dropPlans(registered, {}), plans);
+    }
+
+    // A type that gives nothing falls through to the next: a PNG beside an SVG is kept; an
+    // SVG alone is kept as it is; a picture that does not decode gives its address.
+    void undecodableTypesFallThrough_data()
+    {
+        QTest::addColumn<Types>("types");
+        QTest::addColumn<std::optional<QString>>("address");
+        QTest::addColumn<ItemKind>("kind");
+        QTest::addColumn<QString>("namePattern");
+        QTest::addColumn<QByteArray>("content");
+
+        const QByteArray png = pngBytes();
+        QTest::newRow("SVG, then PNG") << Types { { "image/svg+xml", svg }, { "public.png", png } } << std::optional<QString>()
+                                       << ItemKind::File << "^Picture-[0-9A-F]{6}\\.png$" << png;
+        QTest::newRow("SVG alone") << Types { { "image/svg+xml", svg } } << std::optional<QString>()
+                                   << ItemKind::File << "^Picture-[0-9A-F]{6}\\.svg$" << svg;
+        QTest::newRow("SVG and its address") << Types { { "image/svg+xml", svg } } << std::optional<QString>("https://example.org/logo.svg")
+                                             << ItemKind::File << "^Picture-[0-9A-F]{6}\\.svg$" << svg;
+        QTest::newRow("damaged PNG and its address") << Types { { "public.png", "\x89PNG\r\n\x1a\n cut" } } << std::optional<QString>("https://example.org/a.png")
+                                                     << ItemKind::Link << "^example\\.org$" << QByteArray();
+    }
+
+    void undecodableTypesFallThrough()
+    {
+        QFETCH(Types, types);
+        QFETCH(std::optional<QString>, address);
+        QFETCH(ItemKind, kind);
+        QFETCH(QString, namePattern);
+        QFETCH(QByteArray, content);
+
+        drop({ offering(types, address) });
+        QCOMPARE(shelf().size(), 1);
+        const ShelfItem item = shelf().first();
+        QCOMPARE(item.kind, kind);
+        QVERIFY2(QRegularExpression(namePattern).match(item.name).hasMatch(), qPrintable(item.name));
+        // Copies kept for the types that lost are gone again.
+        QCOMPARE(entries(items()).size(), kind == ItemKind::File ? 1 : 0);
+        if (kind == ItemKind::File) {
+            QFile file(item.path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), content);
+        }
+    }
+
+    // A browser hands an SVG over as bytes named only by their content, beside its address.
+    void svgFromABrowserIsKept()
+    {
+        QMimeData data;
+        data.setData("application/octet-stream", svg);
+        data.setData("text/uri-list", "https://example.org/img/logo.svg\r\n");
+        drop(DropProviders::from(data));
+        QCOMPARE(shelf().size(), 1);
+        QCOMPARE(shelf().first().name, "logo.svg");
+        QFile file(shelf().first().path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), svg);
+    }
+
+    // A picture already on the shelf settles the drop: its address is not added instead.
+    void aKnownPictureDoesNotFallThroughToItsAddress()
+    {
+        const QDateTime when = QDateTime::currentDateTimeUtc().addSecs(-60);
+        drop({ dataProvider("public.png", pngBytes(), QString("cat.png"), "Item", when) });
+        DropProvider again = dataProvider("public.png", pngBytes(), QString("cat.png"), "Item", when);
+        again.registered.append("public.url");
+        again.loadUrl = [](DropProvider::UrlCompletion done) { onWorker([=] { done(QUrl("https://example.org/cat.png")); }); };
+        drop({ again });
+        QCOMPARE(shelf().size(), 1);
+        QCOMPARE(shelf().first().name, "cat.png");
     }
 
     void plans()

@@ -2,8 +2,10 @@
 #include "TestPictures.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <mutex>
 
@@ -289,6 +291,65 @@ private Q_SLOTS:
         QVERIFY(!PictureCodec::pixelSize(at("gone.png")));
         QVERIFY(!PictureCodec::decode(at("gone.png"), 100));
         QVERIFY(!PictureCodec::encode(at("gone.png"), Format::Jpeg, std::nullopt, 0.85));
+    }
+
+    // A BMP of 48 MB whose size is read with 64 MB to spare: decoding it would need more
+    // than twice that.
+    void bmpSizeIsReadFromItsHeader()
+    {
+        const QString path = at("large.bmp");
+        QVERIFY(TestPictures::save(TestPictures::quarters(4000, 4000), path));
+        QProcess reader;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // One malloc arena, so that the limit measures the reading and not the threads.
+        environment.insert("MALLOC_ARENA_MAX", "1");
+        reader.setProcessEnvironment(environment);
+        reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        reader.start(TEST_BINARY_DIR "/tests/system/size_under_limit", { path, "64" });
+        QVERIFY(reader.waitForFinished(60000));
+        QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(reader.readAllStandardOutput().trimmed(), QByteArray("4000x4000"));
+        QFile::remove(path);
+    }
+
+    void bmpHeaders_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size");
+        const auto header = [](quint32 infoSize, qint32 width, qint32 height, quint16 planes, quint16 bits) {
+            QByteArray bytes("BM");
+            bytes += QByteArray(12, '\0');
+            const auto put = [&](auto value) { bytes += QByteArray(reinterpret_cast<const char*>(&value), sizeof value); };
+            put(qToLittleEndian(infoSize));
+            if (infoSize == 12) {
+                put(qToLittleEndian(quint16(width)));
+                put(qToLittleEndian(quint16(height)));
+            } else {
+                put(qToLittleEndian(width));
+                put(qToLittleEndian(height));
+            }
+            put(qToLittleEndian(planes));
+            put(qToLittleEndian(bits));
+            return bytes + QByteArray(40, '\0');
+        };
+        QTest::newRow("rows from the bottom") << header(40, 300, 200, 1, 24) << QSize(300, 200);
+        QTest::newRow("rows from the top") << header(124, 300, -200, 1, 32) << QSize(300, 200);
+        QTest::newRow("old core header") << header(12, 64, 48, 1, 8) << QSize(64, 48);
+        QTest::newRow("no width") << header(40, 0, 200, 1, 24) << QSize();
+        QTest::newRow("two planes") << header(40, 300, 200, 2, 24) << QSize();
+        QTest::newRow("odd bit count") << header(40, 300, 200, 1, 7) << QSize();
+        QTest::newRow("unknown header") << header(20, 300, 200, 1, 24) << QSize();
+        QTest::newRow("cut short") << QByteArray("BM").append(20, '\0') << QSize();
+    }
+
+    void bmpHeaders()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        const QString path = at("header.bmp");
+        QVERIFY(TestPictures::write(path, bytes));
+        const std::optional<QSize> read = PictureCodec::pixelSize(path);
+        QCOMPARE(read.value_or(QSize()), size);
     }
 
     void bracketsInANameAreNotLoadOptions_data()

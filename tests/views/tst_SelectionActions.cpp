@@ -132,6 +132,89 @@ private slots:
         QVERIFY(bulk.shown.isEmpty());
     }
 
+    // A row's "Make a ZIP", then the bar's "PDF" while the archive is still being made: the
+    // PDF waits, the message says so, and both files are made in turn.
+    void actionsAskedMeanwhileWaitTheirTurn()
+    {
+        Bulk bulk;
+        const QString folder = bulk.fixture.root.filePath("big");
+        QVERIFY(QDir().mkpath(folder));
+        fillRandom(folder + "/part.bin", 8 * 1024 * 1024);
+        const ShelfItem big = ShelfFiles::fileItem(folder);
+        const ShelfItem picture = ShelfFiles::fileItem(bulk.fixture.picture("scan.png", QSize(40, 30)));
+        bulk.fixture.put({ big, picture });
+        QList<int> made;
+        QObject::connect(&bulk.actions, &ItemActions::finished, [&](int count, ItemActions::Ticket) { made.append(count); });
+
+        QVERIFY(bulk.actions.makeZip({ big }));
+        bulk.bulk.pdf({ picture });
+        QCOMPARE(bulk.message.text(), QString("Waiting: PDF"));
+        QVERIFY(bulk.bulk.busy());
+        QVERIFY(bulk.waitFor("PDF: added to the shelf.", 120));
+        QCOMPARE(made, QList<int>({ 1, 1 }));
+        QCOMPARE(bulk.fixture.store.shelf().items[0].name, QString("scan.pdf"));
+        QCOMPARE(bulk.fixture.store.shelf().items[1].name, QString("big.zip"));
+        QVERIFY(!bulk.bulk.busy());
+    }
+
+    void barActionsAfterOneAnotherNameThoseWaiting()
+    {
+        Bulk bulk;
+        fillRandom(bulk.fixture.root.filePath("data.bin"), 4 * 1024 * 1024);
+        const ShelfItem data = ShelfFiles::fileItem(bulk.fixture.root.filePath("data.bin"));
+        const ShelfItem picture = ShelfFiles::fileItem(bulk.fixture.picture("one.png", QSize(300, 200)));
+        bulk.fixture.put({ data, picture });
+        bulk.bulk.zip({ data });
+        QVERIFY(bulk.shown.isEmpty());
+        bulk.bulk.pdf({ picture });
+        QCOMPARE(bulk.message.text(), QString("Waiting: PDF"));
+        QVERIFY(bulk.waitFor("PDF: added to the shelf."));
+        QVERIFY(bulk.shown.contains("ZIP: added to the shelf."));
+        QVERIFY(bulk.shown.indexOf(QRegularExpression("^ZIP: .* of .*; waiting: PDF$")) >= 0);
+        QCOMPARE(bulk.fixture.store.shelf().items.size(), 4);
+    }
+
+    // The made file goes to the shelf its items were on, not the one shown when it is done.
+    void aFileLandsOnTheShelfItWasMadeFrom()
+    {
+        Bulk bulk;
+        const ShelfItem file = ShelfFiles::fileItem(bulk.fixture.file("notes.txt"));
+        bulk.fixture.put({ file });
+        const QUuid first = bulk.fixture.store.shelf().id;
+        QVERIFY(bulk.actions.makeZip({ file }));
+        ShelfModel model = bulk.fixture.store.model();
+        const QUuid second = model.newShelf();
+        bulk.fixture.store.setModel(model);
+        bulk.actions.waitForDone();
+
+        QCOMPARE(bulk.fixture.store.shelf().id, second);
+        QVERIFY(bulk.fixture.store.shelf().items.isEmpty());
+        const Shelf made = bulk.fixture.store.model().shelves.first();
+        QCOMPARE(made.id, first);
+        QCOMPARE(made.items.size(), 2);
+        QCOMPARE(made.items.first().name, QString("notes.zip"));
+    }
+
+    // Quitting waits for what is being made, so that no file is left half written.
+    void quittingWaitsForEveryAction()
+    {
+        Bulk bulk;
+        const ShelfItem file = ShelfFiles::fileItem(bulk.fixture.file("notes.txt"));
+        bulk.fixture.put({ file });
+        QObject context;
+        int quits = 0;
+        ItemActions::whenAllDone(&context, [&] { ++quits; });
+        QCOMPARE(quits, 1);
+
+        QVERIFY(bulk.actions.makeZip({ file }));
+        QVERIFY(bulk.actions.makePdf({ ShelfFiles::fileItem(bulk.fixture.picture("scan.png", QSize(40, 30))) }));
+        ItemActions::whenAllDone(&context, [&] { ++quits; });
+        QCOMPARE(quits, 1);
+        QTRY_COMPARE(quits, 2);
+        QVERIFY(!bulk.actions.busy());
+        QCOMPARE(bulk.fixture.store.shelf().items.size(), 3);
+    }
+
     void copyPutsOneLinePerItemOnTheClipboard()
     {
         Bulk bulk;

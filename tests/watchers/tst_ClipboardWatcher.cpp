@@ -1,8 +1,10 @@
 #include "ClipboardWatcher.h"
 #include "IntakeFixture.h"
 #include "Pasteboard.h"
+#include "PictureCodec.h"
 #include "PngBytes.h"
 #include "Preferences.h"
+#include "TestPictures.h"
 #include "XServer.h"
 
 #include <QBuffer>
@@ -139,7 +141,7 @@ private slots:
     {
         QVERIFY(xclip("image/png", pngBytes()));
         watcher->check();
-        QCOMPARE(shelf().size(), 1);
+        QTRY_COMPARE(shelf().size(), 1);
         const ShelfItem item = shelf().first();
         QCOMPARE(item.name, "Copied picture.png");
         QVERIFY(item.path.startsWith(fixture.home.filePath("Shelf items/")));
@@ -148,13 +150,71 @@ private slots:
         // Each copy of a picture is a new file.
         QVERIFY(xclip("image/png", pngBytes()));
         watcher->check();
-        QCOMPARE(shelf().size(), 2);
+        QTRY_COMPARE(shelf().size(), 2);
+    }
+
+    // Beyond what the toolkit's own picture reader allows (6000 by 6000 needs 144 MB there),
+    // and large enough that the owner sends it in pieces.
+    void aLargePictureIsKeptAsItIs()
+    {
+        const vips::VImage large = TestPictures::photo(600, 600).resize(10, vips::VImage::option()->set("kernel", VIPS_KERNEL_NEAREST));
+        const QString path = fixture.home.filePath("large.png");
+        QVERIFY(TestPictures::save(large, path));
+        const QByteArray bytes = TestPictures::read(path);
+        QVERIFY(bytes.size() > 1024 * 1024);
+        QVERIFY(xclip("image/png", bytes));
+        watcher->check();
+        QTRY_COMPARE_WITH_TIMEOUT(shelf().size(), 1, 60000);
+        QCOMPARE(shelf().first().name, "Copied picture.png");
+        QCOMPARE(TestPictures::read(shelf().first().path), bytes);
+    }
+
+    void everyPictureFormatIsTakenAsPng_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("extension");
+        QTest::newRow("JPEG") << "image/jpeg" << "jpg";
+        QTest::newRow("TIFF") << "image/tiff" << "tiff";
+        QTest::newRow("WebP") << "image/webp" << "webp";
+        QTest::newRow("HEIC") << "image/heic" << "heic";
+        QTest::newRow("BMP") << "image/bmp" << "bmp";
+    }
+
+    void everyPictureFormatIsTakenAsPng()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, extension);
+        if (extension == "heic" && !PictureCodec::canEncode(PictureCodec::Format::Heic))
+            QSKIP("no HEIC encoder to make the picture with");
+        const QString path = fixture.home.filePath("copied." + extension);
+        QVERIFY(TestPictures::save(TestPictures::quarters(40, 30), path));
+        QVERIFY(xclip(type, TestPictures::read(path)));
+        watcher->check();
+        QTRY_COMPARE(shelf().size(), 1);
+        const ShelfItem item = shelf().first();
+        QCOMPARE(item.name, "Copied picture.png");
+        const std::optional<PictureCodec::Header> header = PictureCodec::header(item.path);
+        QVERIFY(header);
+        QCOMPARE(header->format, PictureCodec::Format::Png);
+        QCOMPARE(header->size, QSize(40, 30));
+    }
+
+    void aPictureThatDoesNotDecodeGivesItsText()
+    {
+        const QString broken = fixture.home.filePath("broken.png");
+        QVERIFY(TestPictures::write(broken, "not a picture"));
+        QVERIFY(otherProgram({ "text/plain", "caption", "image/png", "@" + broken }));
+        watcher->check();
+        QTRY_COMPARE(shelf().size(), 1);
+        QCOMPARE(shelf().first().text, "caption");
+        QVERIFY(QDir(fixture.home.filePath("Shelf items")).isEmpty());
     }
 
     void aPictureThatDoesNotDecodeAddsNothing()
     {
         QVERIFY(xclip("image/png", QByteArray("\x89PNG\r\n\x1a\n not really", 19)));
         watcher->check();
+        QTRY_VERIFY(!watcher->isTakingPicture());
         QVERIFY(shelf().isEmpty());
         QVERIFY(QDir(fixture.home.filePath("Shelf items")).isEmpty());
     }

@@ -1,9 +1,10 @@
 #include "Pasteboard.h"
 
-#include <QBuffer>
+#include "PictureCodec.h"
+#include "UniformType.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QImage>
 #include <QMimeData>
 
 namespace {
@@ -83,19 +84,26 @@ QList<QUrl> Pasteboard::fileUrls() const
     return data ? fileUrls(*data) : QList<QUrl>();
 }
 
-std::optional<QByteArray> Pasteboard::picture() const
+std::optional<QString> Pasteboard::pictureFormat() const
+{
+    const QStringList offered = formats();
+    if (offered.contains(pngType))
+        return pngType;
+    for (const QString& format : offered) {
+        const std::optional<UniformType> type = format.startsWith(QLatin1String("image/")) ? UniformType::byIdentifier(format) : std::nullopt;
+        if (type && PictureCodec::readsType(type->identifier()))
+            return format;
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> Pasteboard::bytes(const QString& format) const
 {
     const QMimeData* data = contents();
-    if (!data)
+    const QByteArray bytes = data ? data->data(format) : QByteArray();
+    if (bytes.isEmpty())
         return std::nullopt;
-    const QStringList offered = data->formats();
-    QString chosen = offered.contains(pngType) ? pngType : QString();
-    for (qsizetype i = 0; chosen.isEmpty() && i < offered.size(); ++i)
-        if (offered[i].startsWith(QLatin1String("image/")))
-            chosen = offered[i];
-    if (chosen.isEmpty())
-        return std::nullopt;
-    return pngFrom(data->data(chosen));
+    return bytes;
 }
 
 std::optional<QString> Pasteboard::text() const
@@ -131,18 +139,6 @@ void Pasteboard::writeFile(const QString& path)
     data->setData(copiedFiles, "copy\n" + url.toEncoded());
     data->setText(path);
     clipboard->setMimeData(data, QClipboard::Clipboard);
-}
-
-std::optional<QByteArray> Pasteboard::pngFrom(const QByteArray& bytes)
-{
-    const QImage image = QImage::fromData(bytes);
-    if (image.isNull())
-        return std::nullopt;
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
-        return std::nullopt;
-    return png;
 }
 
 QList<QUrl> Pasteboard::fileUrls(const QMimeData& data)

@@ -58,7 +58,8 @@ private slots:
     {
         QTest::addColumn<Formats>("formats");
         QTest::addColumn<QStringList>("files");
-        QTest::addColumn<bool>("picture");
+        // The picture format it offers.
+        QTest::addColumn<QString>("picture");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("secret");
 
@@ -66,39 +67,42 @@ private slots:
         QTest::newRow("file manager copy")
             << Formats { { "x-special/gnome-copied-files", "copy\nfile:///home/ann/a%20b.txt\nfile:///home/ann/c.pdf" },
                    { "text/uri-list", twoFiles }, { "text/plain", "/home/ann/a b.txt\n/home/ann/c.pdf" } }
-            << QStringList { "/home/ann/a b.txt", "/home/ann/c.pdf" } << false << "/home/ann/a b.txt\n/home/ann/c.pdf" << false;
+            << QStringList { "/home/ann/a b.txt", "/home/ann/c.pdf" } << QString() << "/home/ann/a b.txt\n/home/ann/c.pdf" << false;
         QTest::newRow("copied files list alone")
             << Formats { { "x-special/gnome-copied-files", "cut\nfile:///tmp/x.png\n" } }
-            << QStringList { "/tmp/x.png" } << false << QString() << false;
+            << QStringList { "/tmp/x.png" } << QString() << QString() << false;
         QTest::newRow("web addresses are text, not files")
             << Formats { { "text/uri-list", "https://example.org/a.png\r\n" } }
-            << QStringList() << false << "https://example.org/a.png" << false;
-        QTest::newRow("png") << Formats { { "image/png", encoded("PNG") } } << QStringList() << true << QString() << false;
-        QTest::newRow("bmp re-encoded") << Formats { { "image/bmp", encoded("BMP") } } << QStringList() << true << QString() << false;
+            << QStringList() << QString() << "https://example.org/a.png" << false;
+        QTest::newRow("png") << Formats { { "image/png", encoded("PNG") } } << QStringList() << "image/png" << QString() << false;
+        QTest::newRow("bmp") << Formats { { "image/bmp", encoded("BMP") } } << QStringList() << "image/bmp" << QString() << false;
+        QTest::newRow("png first") << Formats { { "image/bmp", encoded("BMP") }, { "image/png", encoded("PNG") } } << QStringList() << "image/png" << QString() << false;
+        QTest::newRow("heic") << Formats { { "image/heic", "bytes" } } << QStringList() << "image/heic" << QString() << false;
+        QTest::newRow("a picture the codec does not read") << Formats { { "image/svg+xml", "<svg/>" } } << QStringList() << QString() << QString() << false;
         QTest::newRow("png that does not decode")
             << Formats { { "image/png", QByteArray("\x89PNG\r\n\x1a\nbroken", 16) }, { "text/plain", "caption" } }
-            << QStringList() << false << "caption" << false;
-        QTest::newRow("utf-8 text") << Formats { { "text/plain;charset=utf-8", "Grüße" } } << QStringList() << false << "Grüße" << false;
+            << QStringList() << "image/png" << "caption" << false;
+        QTest::newRow("utf-8 text") << Formats { { "text/plain;charset=utf-8", "Grüße" } } << QStringList() << QString() << "Grüße" << false;
         QTest::newRow("password manager secret")
             << Formats { { "text/plain", "hunter2" }, { "x-kde-passwordManagerHint", "secret" } }
-            << QStringList() << false << "hunter2" << true;
+            << QStringList() << QString() << "hunter2" << true;
         QTest::newRow("password hint other than secret")
             << Formats { { "text/plain", "hunter2" }, { "x-kde-passwordManagerHint", "public" } }
-            << QStringList() << false << "hunter2" << false;
+            << QStringList() << QString() << "hunter2" << false;
         QTest::newRow("concealed") << Formats { { "text/plain", "x" }, { "org.nspasteboard.ConcealedType", "" } }
-                                   << QStringList() << false << "x" << true;
+                                   << QStringList() << QString() << "x" << true;
         QTest::newRow("concealed, other spelling") << Formats { { "text/plain", "x" }, { "application/x-nspasteboard-concealed-type", "" } }
-                                                   << QStringList() << false << "x" << true;
+                                                   << QStringList() << QString() << "x" << true;
         QTest::newRow("transient") << Formats { { "text/plain", "x" }, { "org.nspasteboard.TransientType", "" } }
-                                   << QStringList() << false << "x" << true;
-        QTest::newRow("nothing known") << Formats { { "application/x-unknown", "abc" } } << QStringList() << false << QString() << false;
+                                   << QStringList() << QString() << "x" << true;
+        QTest::newRow("nothing known") << Formats { { "application/x-unknown", "abc" } } << QStringList() << QString() << QString() << false;
     }
 
     void readsContents()
     {
         QFETCH(Formats, formats);
         QFETCH(QStringList, files);
-        QFETCH(bool, picture);
+        QFETCH(QString, picture);
         QFETCH(QString, text);
         QFETCH(bool, secret);
 
@@ -108,12 +112,10 @@ private slots:
         for (const QUrl& url : pasteboard.fileUrls())
             paths.append(url.toLocalFile());
         QCOMPARE(paths, files);
-        const std::optional<QByteArray> png = pasteboard.picture();
-        QCOMPARE(png.has_value(), picture);
-        if (png) {
-            QVERIFY(png->startsWith("\x89PNG"));
-            QCOMPARE(QImage::fromData(*png).size(), QSize(3, 2));
-        }
+        QCOMPARE(pasteboard.pictureFormat().value_or(QString()), picture);
+        for (const auto& [format, bytes] : formats)
+            if (format == picture)
+                QCOMPARE(pasteboard.bytes(format), bytes);
         QCOMPARE(pasteboard.text().value_or(QString()), text);
         QCOMPARE(pasteboard.isSecret(), secret);
     }
