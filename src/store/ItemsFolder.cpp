@@ -80,6 +80,7 @@ QString ItemsFolder::fileName(const std::optional<QString>& suggested, const QSt
 QString ItemsFolder::cleanName(const QString& name, const QString& fallback)
 {
     QString clean = name;
+    clean.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
     clean.replace(u'/', u'-').replace(u':', u'-');
     clean = clean.trimmed();
     qsizetype dots = 0;
