@@ -90,18 +90,29 @@ QString decodedText(const QString& format, const QByteArray& bytes)
     return decoder.decode(bytes);
 }
 
-// The first line of a URL format: UTF-16 from some browsers, UTF-8 otherwise.
-QString firstLine(const QByteArray& bytes)
+// Text in the browsers' own formats: UTF-16, with or without a byte order mark, from some;
+// UTF-8 from others. A UTF-16 text without a mark is little-endian unless it starts with a
+// zero byte.
+QString browserText(const QByteArray& bytes)
 {
+    const bool marked = bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff");
     QString text;
-    if (bytes.contains('\0')) {
-        QStringDecoder decoder(QStringDecoder::Utf16, QStringDecoder::Flag::Stateless);
-        text = decoder.decode(bytes);
+    if (marked || bytes.contains('\0')) {
+        const auto encoding = marked ? QStringDecoder::Utf16
+            : bytes.startsWith('\0') ? QStringDecoder::Utf16BE
+                                     : QStringDecoder::Utf16LE;
+        text = QStringDecoder(encoding).decode(bytes);
     } else {
         text = QString::fromUtf8(bytes);
     }
     text.remove(QChar(0));
-    return text.section(u'\n', 0, 0).trimmed();
+    return text;
+}
+
+// The first line of a URL format.
+QString firstLine(const QByteArray& bytes)
+{
+    return browserText(bytes).section(u'\n', 0, 0).trimmed();
 }
 
 QList<QUrl> urlsIn(const QString& format, const QByteArray& bytes)
@@ -133,7 +144,7 @@ std::optional<QUrl> webAddress(const QMimeData& data)
 std::optional<QString> suggestedName(const QMimeData& data, const std::optional<QUrl>& address)
 {
     if (data.hasFormat(promisedName)) {
-        const QString name = QString::fromUtf8(data.data(promisedName)).trimmed();
+        const QString name = browserText(data.data(promisedName)).trimmed();
         if (!name.isEmpty())
             return name;
     }

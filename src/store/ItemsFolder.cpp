@@ -136,6 +136,7 @@ QString ItemsFolder::fittedName(const QString& name, qsizetype limit)
 QString ItemsFolder::cleanName(const QString& name, const QString& fallback)
 {
     QString clean = name;
+    clean.removeIf([](QChar c) { return c.category() == QChar::Other_Control; });
     clean.replace(u'/', u'-').replace(u':', u'-');
     clean = clean.trimmed();
     qsizetype dots = 0;

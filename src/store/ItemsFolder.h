@@ -30,8 +30,8 @@ public:
     static ShelfItem::Original fingerprint(const QString& path, const std::optional<QString>& name = std::nullopt);
     // The name for data that arrives without a file, given its type identifier.
     static QString fileName(const std::optional<QString>& suggested, const QString& given, const QString& type, bool picture);
-    // A name safe to use as one path component: no "/" or ":", no surrounding white
-    // space, no leading dots; `fallback` when nothing is left.
+    // A name safe to use as one path component: no "/" or ":", no control characters or
+    // NUL, no surrounding white space, no leading dots; `fallback` when nothing is left.
     static QString cleanName(const QString& name, const QString& fallback);
     // `name` cut at a character boundary to at most `limit` bytes on disk, keeping its
     // extension.

@@ -92,6 +92,15 @@ private slots:
                    { "TARGETS", "" }, { "TIMESTAMP", "" } }
             << QList<QStringList> { { "public.url", "text/html", "public.png" } } << std::optional<QString>("cat.png")
             << Plan { Plan::Copy, "public.png", true } << QStringList { pngHex };
+        // Firefox names the promised file in UTF-16 without a byte order mark.
+        QTest::newRow("Firefox, a picture named in UTF-16")
+            << Formats { { "image/png", png }, { "application/x-moz-file-promise-dest-filename", utf16("pic.png") } }
+            << QList<QStringList> { { "public.png" } } << std::optional<QString>("pic.png")
+            << Plan { Plan::Copy, "public.png", true } << QStringList { pngHex };
+        QTest::newRow("a picture named in UTF-16 with a byte order mark")
+            << Formats { { "image/png", png }, { "application/x-moz-file-promise-dest-filename", QByteArray("\xfe\xff", 2) + QStringEncoder(QStringEncoder::Utf16BE).encode(QString("Grüße.png")) } }
+            << QList<QStringList> { { "public.png" } } << std::optional<QString>("Grüße.png")
+            << Plan { Plan::Copy, "public.png", true } << QStringList { pngHex };
         QTest::newRow("Chromium, a picture")
             << Formats { { "chromium/x-renderer-taint", "" }, { "application/octet-stream", png },
                    { "text/x-moz-url", utf16("https://cdn.example.org/p/photo.png?w=400\nPhoto") },

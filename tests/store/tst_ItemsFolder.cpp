@@ -50,6 +50,8 @@ private slots:
         QTest::newRow("dots inside stay") << "a..b" << "a..b";
         QTest::newRow("empty") << "" << "Item";
         QTest::newRow("dot dot slash") << "../etc/passwd" << "-etc-passwd";
+        QTest::newRow("UTF-16 read as UTF-8") << QString::fromUtf8(QByteArray("p\0i\0c\0.\0p\0n\0g\0", 14)) << "pic.png";
+        QTest::newRow("control characters inside") << "a\x01" "b\x7f\tc\x1b.txt" << "abc.txt";
     }
 
     void cleanName()
