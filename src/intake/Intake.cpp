@@ -4,6 +4,7 @@
 #include "Classify.h"
 #include "DataFile.h"
 #include "DuplicateIndex.h"
+#include "NativePath.h"
 #include "PathText.h"
 #include "PictureCodec.h"
 #include "Store.h"
@@ -238,7 +239,7 @@ void Intake::startLoad(const DropProvider& provider, const DropPlan& plan, const
         if (!provider.loadUrl)
             break;
         return provider.loadUrl([context, finish](std::optional<QUrl> url) {
-            finish(url && url->isLocalFile() ? fileUrlLoaded(url->toLocalFile(), context) : Outcome());
+            finish(url && url->isLocalFile() ? fileUrlLoaded(NativePath::localPath(*url), context) : Outcome());
         });
     case DropPlan::Link:
         if (!provider.loadUrl)

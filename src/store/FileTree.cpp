@@ -1,5 +1,7 @@
 #include "FileTree.h"
 
+#include "NativePath.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -78,7 +80,7 @@ int openFolder(int at, const char* name)
 // The folder a caller names; a link on its path is its own choice and is followed.
 int openGivenFolder(const QString& path)
 {
-    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return ::open(NativePath::encode(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 bool writeAll(int fd, const char* data, ssize_t size)
@@ -211,8 +213,8 @@ bool FileTree::copy(const QString& source, const QString& target)
     struct stat info;
     if (!receiver.valid() || ::fstat(receiver.get(), &info) != 0)
         return false;
-    return copyEntry(AT_FDCWD, QFile::encodeName(source).constData(), receiver.get(),
-        QFile::encodeName(targetInfo.fileName()).constData(), Identity { info.st_dev, info.st_ino });
+    return copyEntry(AT_FDCWD, NativePath::encode(source).constData(), receiver.get(),
+        NativePath::encode(targetInfo.fileName()).constData(), Identity { info.st_dev, info.st_ino });
 }
 
 QList<QByteArray> FileTree::entries(const QString& folder)

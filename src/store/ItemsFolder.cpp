@@ -3,6 +3,7 @@
 #include "Bookmarks.h"
 #include "DataFile.h"
 #include "FileTree.h"
+#include "NativePath.h"
 #include "PathText.h"
 #include "UniformType.h"
 
@@ -92,7 +93,7 @@ ShelfItem::Original ItemsFolder::fingerprint(const QString& path, const std::opt
 {
     ShelfItem::Original original { name.value_or(PathText::lastComponent(path)), std::nullopt, std::nullopt };
     struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(NativePath::encode(path).constData(), &info) != 0)
         return original;
     // Like a file system's own size attribute, a folder has none.
     if (S_ISREG(info.st_mode))
@@ -117,17 +118,17 @@ QString ItemsFolder::fileName(const std::optional<QString>& suggested, const QSt
 
 QString ItemsFolder::fittedName(const QString& name, qsizetype limit)
 {
-    if (QFile::encodeName(name).size() <= limit)
+    if (NativePath::encode(name).size() <= limit)
         return name;
     const QString extension = PathText::extension(name);
     QString tail = extension.isEmpty() ? QString() : u'.' + extension;
-    if (QFile::encodeName(tail).size() >= limit)
+    if (NativePath::encode(tail).size() >= limit)
         tail.clear();
     const QString stem = name.left(name.size() - tail.size());
-    const qsizetype room = limit - QFile::encodeName(tail).size();
+    const qsizetype room = limit - NativePath::encode(tail).size();
     QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, stem);
     qsizetype cut = 0;
-    for (qsizetype next = characters.toNextBoundary(); next > 0 && QFile::encodeName(stem.left(next)).size() <= room;
+    for (qsizetype next = characters.toNextBoundary(); next > 0 && NativePath::encode(stem.left(next)).size() <= room;
          next = characters.toNextBoundary())
         cut = next;
     return stem.left(cut) + tail;

@@ -4,6 +4,7 @@
 #include "Bookmarks.h"
 #include "DataFile.h"
 #include "FileTree.h"
+#include "NativePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,7 +38,7 @@ bool exists(const QByteArray& nativePath)
 
 bool exists(const QString& path)
 {
-    return !path.isEmpty() && exists(QFile::encodeName(path));
+    return !path.isEmpty() && exists(NativePath::encode(path));
 }
 
 // The kept copy's top entry that a file item inside the items folder uses.
@@ -317,7 +318,7 @@ std::optional<QString> Store::open(const ShelfItem& item, const std::optional<Bo
     const std::optional<Found> found = find(item, resolved);
     if (!found)
         return std::nullopt;
-    openFiles.insert(item.id, Opened { found->path, QFile::encodeName(found->path), found->scoped });
+    openFiles.insert(item.id, Opened { found->path, NativePath::encode(found->path), found->scoped });
     refreshIfMoved(item, *found);
     return found->path;
 }
@@ -435,7 +436,7 @@ void Store::discard(const QList<ShelfItem>& items)
         const std::optional<QString> entry = topEntryUsedBy(item, itemsPath);
         if (!entry || keep.contains(*entry))
             continue;
-        FileTree::removeEntry(itemsPath, QFile::encodeName(*entry));
+        FileTree::removeEntry(itemsPath, NativePath::encode(*entry));
         keep.insert(*entry);
     }
 }
@@ -481,7 +482,7 @@ void Store::tidy(const QString& folder, const ShelfModel& keeping, const QString
 {
     const QSet<QString> inUse = topEntriesInUse(keeping, folder);
     for (const QByteArray& entry : FileTree::entries(folder)) {
-        const QString name = QFile::decodeName(entry);
+        const QString name = NativePath::decode(entry);
         // An unreadable data file that was set aside may still refer to it.
         const bool mentioned = !protecting.isEmpty() && protecting.contains(name);
         if (!inUse.contains(name) && !mentioned)

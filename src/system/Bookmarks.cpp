@@ -4,6 +4,7 @@
 #include "FileIdentity.h"
 #include "InodeSearch.h"
 #include "JsonWriter.h"
+#include "NativePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,7 +65,7 @@ FailedSearches& failedSearches()
 
 std::optional<FileIdentity> identityAt(const QString& path)
 {
-    return FileIdentity::of(QFile::encodeName(path));
+    return FileIdentity::of(NativePath::encode(path));
 }
 }
 

@@ -1,5 +1,7 @@
 #include "InodeSearch.h"
 
+#include "NativePath.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -40,23 +42,23 @@ InodeSearch::InodeSearch(const FileIdentity& identity, int budget)
 
 std::optional<QString> InodeSearch::find(const QString& oldPath)
 {
-    oldName = QFile::encodeName(QDir::cleanPath(oldPath).section(u'/', -1));
+    oldName = NativePath::encode(QDir::cleanPath(oldPath).section(u'/', -1));
     const QString home = QDir::cleanPath(QDir::homePath());
     const QString root = QStringLiteral("/");
     QString folder = parentOf(oldPath);
-    if (scanTree(QFile::encodeName(folder)))
-        return QFile::decodeName(found);
+    if (scanTree(NativePath::encode(folder)))
+        return NativePath::decode(found);
     // Climbing stops at the home folder, and never reads the whole file system from its root.
     while (folder != home && folder != root) {
         folder = parentOf(folder);
         if (folder == root)
             break;
-        if (scanTree(QFile::encodeName(folder)))
-            return QFile::decodeName(found);
+        if (scanTree(NativePath::encode(folder)))
+            return NativePath::decode(found);
     }
     for (const QString& usual : usualFolders())
-        if (scanTree(QFile::encodeName(usual)))
-            return QFile::decodeName(found);
+        if (scanTree(NativePath::encode(usual)))
+            return NativePath::decode(found);
     return std::nullopt;
 }
 

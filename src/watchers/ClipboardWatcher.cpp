@@ -2,6 +2,7 @@
 
 #include "ClipboardReader.h"
 #include "Intake.h"
+#include "NativePath.h"
 #include "Pasteboard.h"
 #include "PictureCodec.h"
 #include "Preferences.h"
@@ -62,7 +63,7 @@ void ClipboardWatcher::check()
     if (const QList<QUrl> urls = pasteboard.fileUrls(); !urls.isEmpty()) {
         QStringList paths;
         for (const QUrl& url : urls)
-            paths.append(url.toLocalFile());
+            paths.append(NativePath::localPath(url));
         intake.addFiles(paths);
         return;
     }

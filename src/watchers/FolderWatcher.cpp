@@ -1,7 +1,9 @@
 #include "FolderWatcher.h"
 
 #include "Bookmarks.h"
+#include "FileTree.h"
 #include "Intake.h"
+#include "NativePath.h"
 #include "Preferences.h"
 
 #include <QDir>
@@ -108,10 +110,10 @@ QStringList FolderWatcher::ordered(QStringList names)
 
 QSet<QString> FolderWatcher::list(const QString& folder)
 {
+    // Read as bytes: a name that is not UTF-8 is left out of a QDir listing.
     QSet<QString> names;
-    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-    for (const QString& name : entries)
-        if (!name.startsWith(u'.'))
-            names.insert(name);
+    for (const QByteArray& entry : FileTree::entries(folder))
+        if (!entry.startsWith('.'))
+            names.insert(NativePath::decode(entry));
     return names;
 }

@@ -1,5 +1,6 @@
 #include "DropProviders.h"
 #include "Intake.h"
+#include "NativePath.h"
 #include "PngBytes.h"
 #include "Store.h"
 
@@ -13,6 +14,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 using Plan = DropPlan;
@@ -384,6 +388,23 @@ private slots:
         QFile copy(kept.path);
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), "%PDF-1.4 report");
+    }
+
+    // "caf\xE9.txt" in Latin-1, as a file manager offers it: a URL escaping those bytes.
+    void aDroppedNameThatIsNotUtf8IsFound()
+    {
+        QVERIFY(QDir().mkpath(own("")));
+        const QByteArray bytes = QFile::encodeName(own("")) + "caf\xE9.txt";
+        const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        const QUrl url = QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/"));
+        DropProvider dropped = provider({ "public.file-url" });
+        dropped.loadUrl = [url](DropProvider::UrlCompletion done) { onWorker([=] { done(url); }); };
+        drop({ dropped });
+        QCOMPARE(shelf().size(), 1);
+        QCOMPARE(NativePath::encode(shelf().first().path), bytes);
+        QCOMPARE(store->url(shelf().first()), shelf().first().path);
     }
 
     void temporaryFileThatCannotBeCopiedIsReferenced()

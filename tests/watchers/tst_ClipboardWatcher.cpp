@@ -1,5 +1,6 @@
 #include "ClipboardWatcher.h"
 #include "IntakeFixture.h"
+#include "NativePath.h"
 #include "Pasteboard.h"
 #include "PictureCodec.h"
 #include "PngBytes.h"
@@ -14,6 +15,9 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 void setWatching(bool on)
@@ -230,6 +234,20 @@ private slots:
         QCOMPARE(shelf()[0].path, first);
         QCOMPARE(shelf()[1].path, second);
         QCOMPARE(shelf()[0].kind, ItemKind::File);
+    }
+
+    // "caf\xE9.txt" in Latin-1, copied as a URL escaping those bytes.
+    void aFileNameThatIsNotUtf8IsFound()
+    {
+        const QByteArray bytes = QFile::encodeName(fixture.home.path()) + "/caf\xE9.txt";
+        const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        QVERIFY(xclip("text/uri-list", "file://" + bytes.toPercentEncoding("/") + "\r\n"));
+        watcher->check();
+        QCOMPARE(shelf().size(), 1);
+        QCOMPARE(NativePath::encode(shelf().first().path), bytes);
+        QCOMPARE(fixture.store->url(shelf().first()), shelf().first().path);
     }
 
     void switchedOnLaterTakesOnlyNewCopies()

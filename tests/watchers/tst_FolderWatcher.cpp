@@ -1,12 +1,16 @@
 #include "Bookmarks.h"
 #include "FolderWatcher.h"
 #include "IntakeFixture.h"
+#include "NativePath.h"
 
 #include <QDir>
 #include <QFile>
 #include "Preferences.h"
 #include <QSignalSpy>
 #include <QTest>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 bool write(const QString& path, const QByteArray& bytes = "x")
@@ -90,6 +94,20 @@ private slots:
         QTRY_COMPARE(names(), (QStringList { "Z.txt", "a.txt", "b.txt" }));
         QCOMPARE(arrived.count(), 1);
         QCOMPARE(fixture.store->model().shelves.first().items.first().path, watched("Z.txt"));
+    }
+
+    // "caf\xE9.txt" in Latin-1: its name arrives and its file is found through its bytes.
+    void aNameThatIsNotUtf8Arrives()
+    {
+        watch(watched());
+        const QByteArray bytes = QFile::encodeName(watched()) + "caf\xE9.txt";
+        const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        QTRY_COMPARE(fixture.store->model().shelves.first().items.size(), 1);
+        const ShelfItem item = fixture.store->model().shelves.first().items.first();
+        QCOMPARE(NativePath::encode(item.path), bytes);
+        QCOMPARE(fixture.store->url(item), item.path);
     }
 
     void aDownloadArrivesOnceUnderItsFinalName()
