@@ -405,6 +405,8 @@ private slots:
         QCOMPARE(shelf().size(), 1);
         QCOMPARE(NativePath::encode(shelf().first().path), bytes);
         QCOMPARE(store->url(shelf().first()), shelf().first().path);
+        // QDir, which empties the test folder, skips such names.
+        ::unlink(bytes.constData());
     }
 
     void temporaryFileThatCannotBeCopiedIsReferenced()

@@ -108,6 +108,8 @@ private slots:
         const ShelfItem item = fixture.store->model().shelves.first().items.first();
         QCOMPARE(NativePath::encode(item.path), bytes);
         QCOMPARE(fixture.store->url(item), item.path);
+        // QDir, which empties the test folder, skips such names.
+        ::unlink(bytes.constData());
     }
 
     void aDownloadArrivesOnceUnderItsFinalName()
