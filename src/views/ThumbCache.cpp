@@ -3,8 +3,8 @@
 #include "Actions.h"
 #include "PathText.h"
 #include "PdfPages.h"
-#include "Thumb.h"
 #include "ThreadPriority.h"
+#include "Thumb.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
