@@ -3,6 +3,7 @@
 #include "Actions.h"
 #include "PathText.h"
 #include "PdfPages.h"
+#include "ThreadPriority.h"
 #include "Thumb.h"
 
 #include <QCoreApplication>
@@ -15,13 +16,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
-
 #include <cmath>
 #include <cstring>
-
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace {
 // Enough for some thousand rows at scale 2; older thumbnails are made again when needed.
@@ -47,15 +43,6 @@ QImage bounded(const QImage& image, int pixels, bool picture)
     const QSize wanted = size.scaled(box, picture ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
     QImage result = wanted.width() < size.width() ? image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : image;
     return result.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
-// Decoding yields to the main thread when both want a processor, yet never starves on a
-// busy machine. Linux gives each thread its own nice value, and threads that libvips
-// starts from this one inherit it.
-void givePriorityToDrawing()
-{
-    thread_local const bool lowered = setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10) == 0;
-    Q_UNUSED(lowered);
 }
 
 qint64 cost(const QImage& image)
@@ -104,7 +91,7 @@ void ThumbCache::make(const QUuid& id, const QString& path, double side, double 
     // Later requests go first: they are the rows on screen now.
     pool.start(
         [this, id, path, pixels, scale, picture] {
-            givePriorityToDrawing();
+            ThreadPriority::yieldToMainThread();
             Thumbnail made { produce(path, pixels, picture).value_or(QImage()), std::nullopt };
             made.image.setDevicePixelRatio(scale);
             if (picture)

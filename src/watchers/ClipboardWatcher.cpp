@@ -7,13 +7,26 @@
 #include "PictureCodec.h"
 #include "Preferences.h"
 #include "TextRules.h"
+#include "ThreadPriority.h"
 
+#include <QFile>
 #include <QGuiApplication>
+
+#include <unistd.h>
 
 namespace {
 bool isWatching()
 {
     return Preferences::open().value(Preferences::watchClipboard, false).toBool();
+}
+
+// Puts the file's data on the disk. Done on the worker thread, so that the next save of
+// the data file on the main thread, which syncs too, does not wait for a large picture.
+void syncToDisk(const QString& path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        ::fdatasync(file.handle());
 }
 
 bool isShortEnough(const QString& text)
@@ -84,10 +97,13 @@ void ClipboardWatcher::takePicture(const Reader& read, const std::optional<QStri
 {
     ++picturesTaken;
     pictures.start([this, read, text, folder = intake.itemsFolder()] {
+        ThreadPriority::yieldToMainThread();
         std::optional<Store::Kept> kept;
         if (const std::optional<QByteArray> bytes = read())
             if (const std::optional<QByteArray> png = PictureCodec::png(*bytes))
                 kept = Intake::keepData(*png, QStringLiteral("png"), QStringLiteral("Copied picture"), folder);
+        if (kept)
+            syncToDisk(kept->path);
         QMetaObject::invokeMethod(this, [this, kept, text] {
             --picturesTaken;
             if (kept)
