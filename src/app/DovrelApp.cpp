@@ -20,6 +20,15 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+namespace {
+// Ctrl+Alt+D, and where the desktop keeps that for itself (Xfce shows the desktop with it),
+// the first of the others it leaves free.
+const QKeyCombination shelfKeys[] = {
+    Qt::CTRL | Qt::ALT | Qt::Key_D,
+    Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_D,
+};
+}
+
 DovrelApp::DovrelApp(Instance& instance, bool background, QObject* parent)
     : QObject(parent)
     , instance(instance)
@@ -47,6 +56,7 @@ std::optional<QString> DovrelApp::start()
 
     auto* tray = new Tray(store, panel, this);
     connect(tray, &Tray::quitRequested, this, &DovrelApp::quit);
+    tray->showShelfKey(shelfKey.had);
     tray->show();
     if (!background)
         showMainWindow();
@@ -61,6 +71,7 @@ void DovrelApp::showMainWindow()
     if (!window) {
         window = new MainWindow(Store::shared(), Intake::shared(), ShelfPanel::shared(), FolderWatcher::shared());
         connect(window, &MainWindow::quitRequested, this, &DovrelApp::quit);
+        window->showShelfKey(shelfKey);
     }
     window->bringUp();
 }
@@ -75,8 +86,21 @@ void DovrelApp::startWatching()
     connect(&folders, &FolderWatcher::arrived, &panel, [&panel] { panel.show(false); });
     folders.start();
     Expirer::shared().start();
-    HotKeys::shared().registerHotKey(1, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier, [&panel] { panel.toggle(); },
-        QStringLiteral("Show or hide the shelf"));
+    registerShelfKey();
+}
+
+void DovrelApp::registerShelfKey()
+{
+    ShelfPanel& panel = ShelfPanel::shared();
+    shelfKey.wanted = QKeySequence(shelfKeys[0]);
+    quint32 id = 1;
+    for (const QKeyCombination key : shelfKeys) {
+        if (HotKeys::shared().registerHotKey(id++, key.key(), key.keyboardModifiers(), [&panel] { panel.toggle(); },
+                QStringLiteral("Show or hide the shelf"))) {
+            shelfKey.had = QKeySequence(key);
+            return;
+        }
+    }
 }
 
 void DovrelApp::connectRequests()

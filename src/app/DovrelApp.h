@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SettingsPanel.h"
+
 #include <QObject>
 #include <QString>
 
@@ -27,6 +29,7 @@ private:
     // The main window is made when it is first shown, so a start at login does not build it.
     void showMainWindow();
     void startWatching();
+    void registerShelfKey();
     void connectRequests();
     void quit();
 
@@ -34,4 +37,5 @@ private:
     bool background;
     RequestHandler* handler = nullptr;
     MainWindow* window = nullptr;
+    SettingsPanel::ShelfKey shelfKey;
 };

@@ -104,10 +104,11 @@ QWidget* MainWindow::about(Store& store, ShelfPanel& panel, FolderWatcher& folde
     connect(showShelf, &QPushButton::clicked, &panel, [&panel] { panel.show(false); });
     column->addWidget(showShelf, 0, Qt::AlignLeft);
 
-    column->addWidget(new SettingsPanel({ .watchFolder = [&folders] { folders.start(); },
-                                            .stopWatching = [&folders] { folders.stop(); },
-                                            .requestFeature = &Support::requestFeature },
-        content));
+    settings = new SettingsPanel({ .watchFolder = [&folders] { folders.start(); },
+                                     .stopWatching = [&folders] { folders.stop(); },
+                                     .requestFeature = &Support::requestFeature },
+        content);
+    column->addWidget(settings);
     column->addStretch(1);
 
     auto* scroller = new QScrollArea;
@@ -115,7 +116,10 @@ QWidget* MainWindow::about(Store& store, ShelfPanel& panel, FolderWatcher& folde
     scroller->setWidget(content);
     scroller->setWidgetResizable(true);
     scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Narrower than its content, as a tiling window manager may make the window whatever
+    // smallest size it asked for, the column scrolls sideways too rather than cut its parts;
+    // wider, its notes wrap to the width.
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // The window's tinted body shows through.
     scroller->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SettingsPanel.h"
+
 #include <QMainWindow>
 
 class FolderWatcher;
@@ -21,6 +23,7 @@ public:
 
     // Shows the window in front, also when it was closed or minimized.
     void bringUp();
+    void showShelfKey(const SettingsPanel::ShelfKey& key) { settings->showShelfKey(key); }
 
 signals:
     void quitRequested();
@@ -29,4 +32,6 @@ private:
     QWidget* about(Store& store, ShelfPanel& panel, FolderWatcher& folders);
     QWidget* shelf(Store& store, Intake& intake);
     void addMenus();
+
+    SettingsPanel* settings = nullptr;
 };

@@ -58,7 +58,13 @@ SettingsPanel::SettingsPanel(Actions actions, QWidget* parent)
     QVBoxLayout* shelf = addCard(QStringLiteral("Shelf"));
     showOnDrag = settingSwitch(QStringLiteral("Show the shelf when I start dragging"), Preferences::showOnDrag, true, this);
     shelf->addWidget(showOnDrag);
-    shelf->addWidget(note(QStringLiteral("Ctrl+Alt+D shows or hides the shelf in any app.")));
+    shelfKeyNote = note({});
+    shelfKeyNote->setObjectName(QStringLiteral("shelfKey"));
+    // The command it names can be copied into the desktop's settings.
+    shelfKeyNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    shelf->addWidget(shelfKeyNote);
+    const QKeySequence ctrlAltD(Qt::CTRL | Qt::ALT | Qt::Key_D);
+    showShelfKey({ .wanted = ctrlAltD, .had = ctrlAltD });
 
     QVBoxLayout* collect = addCard(QStringLiteral("Collect by itself"));
     watchClipboard = settingSwitch(QStringLiteral("Put what I copy on the shelf"), Preferences::watchClipboard, false, this);
@@ -89,6 +95,21 @@ SettingsPanel::SettingsPanel(Actions actions, QWidget* parent)
 QFileDialog* SettingsPanel::folderChooser() const
 {
     return chooser;
+}
+
+void SettingsPanel::showShelfKey(const ShelfKey& key)
+{
+    const QString wanted = key.wanted.toString(QKeySequence::NativeText);
+    const QString had = key.had.toString(QKeySequence::NativeText);
+    const QString command = QStringLiteral("have the desktop's keyboard shortcuts run the command \"dovrel toggle\".");
+    if (key.had == key.wanted)
+        shelfKeyNote->setText(QStringLiteral("%1 shows or hides the shelf in any app.").arg(wanted));
+    else if (!key.had.isEmpty())
+        shelfKeyNote->setText(QStringLiteral("The desktop keeps %1 for itself, so %2 shows or hides the shelf in any app. For another key, %3")
+                                  .arg(wanted, had, command));
+    else
+        shelfKeyNote->setText(QStringLiteral("The desktop keeps %1 for itself. For a key that shows or hides the shelf in any app, %2")
+                                  .arg(wanted, command));
 }
 
 QVBoxLayout* SettingsPanel::addCard(const QString& title)

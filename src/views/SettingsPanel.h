@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QPointer>
 #include <QWidget>
 
@@ -27,6 +28,13 @@ public:
         std::function<void()> requestFeature;
     };
 
+    // The desktop-wide key that shows or hides the shelf: the one wanted, and the one had,
+    // which is another where the desktop keeps the wanted one for itself, or none.
+    struct ShelfKey {
+        QKeySequence wanted;
+        QKeySequence had;
+    };
+
     // The "Clear items after" choices, in hours; 0 is never.
     static const QList<std::pair<QString, double>> expiryChoices;
 
@@ -34,6 +42,8 @@ public:
 
     // The folder chooser while it is open.
     QFileDialog* folderChooser() const;
+    // Says which key shows or hides the shelf; until told, Ctrl+Alt+D.
+    void showShelfKey(const ShelfKey& key);
 
 private:
     // A tinted card with its title in the accent colour; the card's rows go in the layout.
@@ -51,6 +61,7 @@ private:
 
     Actions actions;
     QCheckBox* showOnDrag;
+    QLabel* shelfKeyNote;
     QCheckBox* watchClipboard;
     QLabel* folderStatus;
     QPushButton* chooseFolder;

@@ -1,0 +1,268 @@
+#include "Desktop.h"
+#include "Peer.h"
+#include "Preferences.h"
+#include "RunningDovrel.h"
+#include "WindowManager.h"
+#include "XServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+// The real `dovrel` under the window managers people run, each on an X server of its own:
+// where the panel shows, that it stays above the window the user works in without taking
+// the keyboard from it, that it is on every desktop, that a drag brings it and the drop
+// lands, and that its key shows and hides it.
+namespace {
+using Kind = WindowManager::Kind;
+
+constexpr int waitMilliseconds = 20'000;
+// The screen is 1280 by 1024; the panel, 240 by 380, keeps 12 from its right edge.
+const QRect atTheEdge(1280 - 12 - 240, (1024 - 380) / 2, 240, 380);
+// Where the program the user drags from goes, and the one that covers the right edge.
+const QRect draggerPlace(40, 60, 400, 300);
+const QRect coverPlace(600, 0, 680, 1024);
+
+QString windowId(quintptr window)
+{
+    return QString::number(window);
+}
+
+bool panelShown()
+{
+    return RunningDovrel::panel().has_value();
+}
+
+// True when `holds` stayed true for `milliseconds`: the way to see that nothing undoes it.
+bool keeps(const std::function<bool()>& holds, int milliseconds)
+{
+    return holds() && !QTest::qWaitFor([&] { return !holds(); }, milliseconds);
+}
+
+bool moveWindow(quintptr window, const QRect& place)
+{
+    return xdotool({ QStringLiteral("windowsize"), windowId(window), QString::number(place.width()), QString::number(place.height()),
+               QStringLiteral("windowmove"), windowId(window), QString::number(place.x()), QString::number(place.y()) })
+        && QTest::qWaitFor([&] { return Desktop::placed(window).frame == place; }, waitMilliseconds);
+}
+
+// Clicks the window at `point` and returns the window that has the keyboard focus then.
+quintptr clickWindowAt(QPoint point)
+{
+    xdotool({ QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1") });
+    quintptr focused = 0;
+    QTest::qWaitFor([&] { return (focused = Desktop::focusedWindow()) > 1; }, waitMilliseconds);
+    return focused;
+}
+
+// One window manager's screen, with the program the user drags from and one that covers
+// the right edge of the screen, started the first time a test asks for it.
+struct Screen {
+    XServer server;
+    WindowManager manager;
+    std::unique_ptr<Peer> dragger;
+    std::unique_ptr<Peer> cover;
+    quintptr draggerWindow = 0;
+    quintptr coverWindow = 0;
+
+    explicit Screen(Kind kind)
+        : manager(kind)
+    {
+    }
+
+    bool start(const QString& file)
+    {
+        if (!server.start() || !manager.start())
+            return false;
+        // Four desktops, where the window manager starts with fewer.
+        const auto fourDesktops = [] {
+            return Desktop::output(QStringLiteral("xprop"), { QStringLiteral("-root"), QStringLiteral("_NET_NUMBER_OF_DESKTOPS") }).trimmed().endsWith("= 4");
+        };
+        if (!xdotool({ QStringLiteral("set_num_desktops"), QStringLiteral("4") }) || !QTest::qWaitFor(fourDesktops, waitMilliseconds))
+            return false;
+        dragger = std::make_unique<Peer>(QStringList { QStringLiteral("drag"), file });
+        draggerWindow = placeWindowOf(*dragger, draggerPlace);
+        cover = std::make_unique<Peer>(QStringList { QStringLiteral("still") });
+        coverWindow = placeWindowOf(*cover, coverPlace);
+        return draggerWindow && coverWindow;
+    }
+
+    // Moves the other program's window, once shown, to `place`; the window, or 0.
+    static quintptr placeWindowOf(Peer& peer, const QRect& place)
+    {
+        const std::optional<QPoint> centre = peer.waitUntilShown();
+        const quintptr window = centre ? clickWindowAt(*centre) : 0;
+        return window && moveWindow(window, place) ? window : 0;
+    }
+
+    void use() const { qputenv("DISPLAY", server.display().toLatin1()); }
+};
+}
+
+Q_DECLARE_METATYPE(WindowManager::Kind)
+
+class TestPanelUnderWindowManagers : public QObject {
+    Q_OBJECT
+
+    // Not under the temporary folder, whose files the shelf keeps copies of.
+    QTemporaryDir folder { QDir::home().filePath(QStringLiteral("Documents-XXXXXX")) };
+    QString file;
+    std::map<Kind, std::unique_ptr<Screen>> screens;
+    Screen* screen = nullptr;
+    std::unique_ptr<RunningDovrel> dovrel;
+
+    bool startDovrel()
+    {
+        dovrel = std::make_unique<RunningDovrel>();
+        return dovrel->start({ QStringLiteral("--background") });
+    }
+
+    // The user works in the covering window.
+    bool workInCover() { return clickWindowAt(coverPlace.center()) == screen->coverWindow; }
+
+    // The panel is where it belongs, above the window the user works in, which keeps the
+    // keyboard; for a moment, since a window manager may still be placing it.
+    bool shownWell()
+    {
+        const std::optional<quintptr> panel = RunningDovrel::panel();
+        if (!panel)
+            return false;
+        const auto well = [&] {
+            const QList<quintptr> stacking = Desktop::stacking();
+            return Desktop::placed(*panel).frame == atTheEdge && stacking.indexOf(*panel) > stacking.indexOf(screen->coverWindow)
+                && stacking.contains(screen->coverWindow) && Desktop::focusedWindow() == screen->coverWindow;
+        };
+        return QTest::qWaitFor(well, waitMilliseconds) && keeps(well, 500);
+    }
+
+private slots:
+    void initTestCase_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        // The key that shows or hides the shelf: xfwm4 keeps Ctrl+Alt+D among its default
+        // shortcuts (it shows the desktop), so Dovrel takes the next one there.
+        QTest::addColumn<QString>("shelfKey");
+        const QString ctrlAltD = QStringLiteral("ctrl+alt+d");
+        QTest::newRow("openbox") << Kind::Openbox << ctrlAltD;
+        QTest::newRow("Mutter") << Kind::Mutter << ctrlAltD;
+        QTest::newRow("KWin") << Kind::KWin << ctrlAltD;
+        QTest::newRow("xfwm4") << Kind::Xfwm4 << QStringLiteral("ctrl+alt+shift+d");
+    }
+
+    void initTestCase()
+    {
+        file = folder.filePath(QStringLiteral("report.txt"));
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("a file to drag\n");
+    }
+
+    void init()
+    {
+        QFETCH_GLOBAL(Kind, kind);
+        std::unique_ptr<Screen>& made = screens[kind];
+        if (!made) {
+            made = std::make_unique<Screen>(kind);
+            // The display is set as the server starts, so the programs started on it go there.
+            QVERIFY2(made->start(file), qPrintable(WindowManager::name(kind) + QStringLiteral(" could not be set up")));
+        }
+        screen = made.get();
+        screen->use();
+        Preferences::open().clear();
+        QVERIFY(startDovrel());
+        QVERIFY(workInCover());
+    }
+
+    void cleanup()
+    {
+        xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") });
+        dovrel.reset();
+    }
+
+    void cleanupTestCase()
+    {
+        screens.clear();
+    }
+
+    // Shown and hidden again and again: each showing is placed anew, by the window manager
+    // too, and states it was given before are gone.
+    void shownAtTheEdgeAboveWithoutFocus()
+    {
+        for (int showing = 0; showing < 3; ++showing) {
+            RunningDovrel::command({ QStringLiteral("show") });
+            QVERIFY(shownWell());
+            const quintptr panel = *RunningDovrel::panel();
+            QCOMPARE(Desktop::property(panel, QStringLiteral("WM_TRANSIENT_FOR")), QStringLiteral("WM_TRANSIENT_FOR:  not found."));
+            const QString states = Desktop::property(panel, QStringLiteral("_NET_WM_STATE"));
+            for (const QString& state : { QStringLiteral("_NET_WM_STATE_ABOVE"), QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"),
+                     QStringLiteral("_NET_WM_STATE_SKIP_PAGER") })
+                QVERIFY2(states.contains(state), qPrintable(states));
+            QVERIFY2(!states.contains(QStringLiteral("_NET_WM_STATE_DEMANDS_ATTENTION")), qPrintable(states));
+            RunningDovrel::command({ QStringLiteral("hide") });
+            QTRY_VERIFY_WITH_TIMEOUT(!panelShown(), waitMilliseconds);
+        }
+    }
+
+    void onEveryDesktop()
+    {
+        for (int showing = 0; showing < 2; ++showing) {
+            RunningDovrel::command({ QStringLiteral("show") });
+            QTRY_VERIFY_WITH_TIMEOUT(panelShown(), waitMilliseconds);
+            const quintptr panel = *RunningDovrel::panel();
+            QTRY_COMPARE(Desktop::property(panel, QStringLiteral("_NET_WM_DESKTOP")), QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295"));
+            QVERIFY(xdotool({ QStringLiteral("set_desktop"), QStringLiteral("2") }));
+            QTRY_VERIFY_WITH_TIMEOUT(!Desktop::placed(screen->coverWindow).viewable, waitMilliseconds);
+            QVERIFY(Desktop::placed(panel).viewable);
+            QVERIFY(xdotool({ QStringLiteral("set_desktop"), QStringLiteral("0") }));
+            QTRY_VERIFY_WITH_TIMEOUT(Desktop::placed(screen->coverWindow).viewable, waitMilliseconds);
+            QVERIFY(Desktop::placed(panel).viewable);
+            RunningDovrel::command({ QStringLiteral("hide") });
+            QTRY_VERIFY_WITH_TIMEOUT(!panelShown(), waitMilliseconds);
+        }
+    }
+
+    void dragShowsItAndTheDropLands()
+    {
+        QCOMPARE(clickWindowAt(draggerPlace.center()), screen->draggerWindow);
+        QVERIFY(pressAndMove(draggerPlace.center()) && screen->dragger->waitFor("exec"));
+        QTRY_VERIFY_WITH_TIMEOUT(panelShown(), waitMilliseconds);
+        const quintptr panel = *RunningDovrel::panel();
+        QTRY_COMPARE_WITH_TIMEOUT(Desktop::placed(panel).frame, atTheEdge, waitMilliseconds);
+        QCOMPARE(Desktop::focusedWindow(), screen->draggerWindow);
+
+        // The panel takes the drag once the pointer has moved over it.
+        const QPoint centre = atTheEdge.center();
+        QVERIFY(xdotool({ QStringLiteral("mousemove"), QString::number(centre.x() - 20), QString::number(centre.y()),
+            QStringLiteral("mousemove"), QString::number(centre.x()), QString::number(centre.y()) }));
+        QVERIFY(screen->dragger->waitFor("accepted"));
+        QVERIFY(releaseAt(centre) && screen->dragger->waitFor("done"));
+        const QByteArray kept = "file\treport.txt\t" + file.toUtf8() + "\n";
+        QTRY_COMPARE_WITH_TIMEOUT(RunningDovrel::command({ QStringLiteral("list") }), kept, waitMilliseconds);
+        QCOMPARE(Desktop::focusedWindow(), screen->draggerWindow);
+    }
+
+    void hotKeyShowsAndHides()
+    {
+        QFETCH_GLOBAL(QString, shelfKey);
+        QVERIFY(xdotool({ QStringLiteral("key"), shelfKey }));
+        QTRY_VERIFY_WITH_TIMEOUT(panelShown(), waitMilliseconds);
+        QVERIFY(shownWell());
+        QVERIFY(xdotool({ QStringLiteral("key"), shelfKey }));
+        QTRY_VERIFY_WITH_TIMEOUT(!panelShown(), waitMilliseconds);
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    TestPanelUnderWindowManagers test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_PanelUnderWindowManagers.moc"
