@@ -9,11 +9,12 @@
 #include "Support.h"
 #include "TintedPanel.h"
 
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,13 +59,33 @@ MainWindow::MainWindow(Store& store, Intake& intake, ShelfPanel& panel, FolderWa
     auto* body = new TintedPanel({ .tint = std::nullopt, .fillOpacity = 0.04, .radius = 0 }, this);
     body->setBackgroundRole(QPalette::Base);
     body->setAutoFillBackground(true);
-    auto* columns = new QHBoxLayout(body);
+    columns = new QBoxLayout(QBoxLayout::LeftToRight, body);
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(0);
     columns->addWidget(about(store, panel, folders), 1);
     columns->addWidget(shelf(store, intake));
     setCentralWidget(body);
     addMenus();
+    arrangeColumns();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    arrangeColumns();
+}
+
+// A tiling window manager gives the window the size of its tile, below its smallest size
+// too. Too narrow for the column beside the shelf, the shelf goes under the column and
+// both share the height, so the column's texts still wrap to the width and nothing is cut.
+void MainWindow::arrangeColumns()
+{
+    const int columnWidth = aboutContent->minimumSizeHint().width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const bool sideBySide = width() >= columnWidth + shelfWidth;
+    columns->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    columns->setStretchFactor(shelfSide, sideBySide ? 0 : 1);
+    shelfSide->setMinimumWidth(sideBySide ? shelfWidth : 0);
+    shelfSide->setMaximumWidth(sideBySide ? shelfWidth : QWIDGETSIZE_MAX);
 }
 
 void MainWindow::bringUp()
@@ -80,6 +101,7 @@ void MainWindow::bringUp()
 QWidget* MainWindow::about(Store& store, ShelfPanel& panel, FolderWatcher& folders)
 {
     auto* content = new QWidget;
+    aboutContent = content;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(margin, margin, margin, margin);
     column->setSpacing(spacing);
@@ -116,10 +138,7 @@ QWidget* MainWindow::about(Store& store, ShelfPanel& panel, FolderWatcher& folde
     scroller->setWidget(content);
     scroller->setWidgetResizable(true);
     scroller->setFrameShape(QFrame::NoFrame);
-    // Narrower than its content, as a tiling window manager may make the window whatever
-    // smallest size it asked for, the column scrolls sideways too rather than cut its parts;
-    // wider, its notes wrap to the width.
-    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The window's tinted body shows through.
     scroller->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
@@ -130,7 +149,7 @@ QWidget* MainWindow::shelf(Store& store, Intake& intake)
 {
     auto* side = new TintedPanel({ .tint = std::nullopt, .fillOpacity = 0.05, .radius = 0 });
     side->setObjectName(QStringLiteral("shelfSide"));
-    side->setFixedWidth(shelfWidth);
+    shelfSide = side;
     auto* fill = new QVBoxLayout(side);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(ShelfHost::make(store, intake, {}, side));

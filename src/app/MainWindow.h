@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 class FolderWatcher;
+class QBoxLayout;
 class Intake;
 class ShelfPanel;
 class Store;
@@ -28,10 +29,17 @@ public:
 signals:
     void quitRequested();
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     QWidget* about(Store& store, ShelfPanel& panel, FolderWatcher& folders);
     QWidget* shelf(Store& store, Intake& intake);
     void addMenus();
+    void arrangeColumns();
 
+    QBoxLayout* columns = nullptr;
+    QWidget* aboutContent = nullptr;
+    QWidget* shelfSide = nullptr;
     SettingsPanel* settings = nullptr;
 };

@@ -34,11 +34,10 @@ PanelRoot::PanelRoot(bool translucent)
     , translucent(translucent)
     , body(new QVBoxLayout(this))
 {
-    // A utility window, but not a Qt::Tool: Qt makes those transient for its hidden leader
-    // window, and window managers keep transient windows on their leader's desktop. Staying
-    // above the others is asked before every mapping (ShelfPanel), with the panel's other
-    // states.
-    setAttribute(Qt::WA_X11NetWmWindowTypeUtility);
+    // Not a Qt::Tool: Qt makes those transient for its hidden leader window, and window
+    // managers keep transient windows on their leader's desktop. Its type, a utility window,
+    // and its states, staying above the others among them, are asked before every mapping
+    // (ShelfPanel).
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground, translucent);
     setMinimumSize(smallestSize);

@@ -78,6 +78,8 @@ private slots:
         // own smallest size.
         shell->window.windowHandle()->resize(size);
         QTRY_COMPARE(shell->window.size(), size);
+        // The layouts follow the new size once the event loop gets to them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const QList<QWidget*> parts = shell->window.centralWidget()->findChildren<QWidget*>();
         int looked = 0;
         for (QWidget* part : parts) {

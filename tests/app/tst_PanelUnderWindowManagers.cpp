@@ -45,11 +45,18 @@ bool keeps(const std::function<bool()>& holds, int milliseconds)
     return holds() && !QTest::qWaitFor([&] { return !holds(); }, milliseconds);
 }
 
+// Window managers with title bars keep them on the screen, so the window itself may end up
+// a little lower and shorter than asked.
 bool moveWindow(quintptr window, const QRect& place)
 {
+    const auto moved = [&] {
+        const QRect frame = Desktop::placed(window).frame;
+        return frame.x() == place.x() && frame.width() == place.width() && frame.y() >= place.y() && frame.y() < place.y() + 50
+            && frame.height() > place.height() - 50;
+    };
     return xdotool({ QStringLiteral("windowsize"), windowId(window), QString::number(place.width()), QString::number(place.height()),
                QStringLiteral("windowmove"), windowId(window), QString::number(place.x()), QString::number(place.y()) })
-        && QTest::qWaitFor([&] { return Desktop::placed(window).frame == place; }, waitMilliseconds);
+        && QTest::qWaitFor(moved, waitMilliseconds);
 }
 
 // Clicks the window at `point` and returns the window that has the keyboard focus then.
@@ -57,8 +64,7 @@ quintptr clickWindowAt(QPoint point)
 {
     xdotool({ QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1") });
     quintptr focused = 0;
-    QTest::qWaitFor([&] { return (focused = Desktop::focusedWindow()) > 1; }, waitMilliseconds);
-    return focused;
+    return QTest::qWaitFor([&] { return (focused = Desktop::focusedWindow()) > 1; }, waitMilliseconds) ? focused : 0;
 }
 
 // One window manager's screen, with the program the user drags from and one that covers
@@ -78,14 +84,18 @@ struct Screen {
 
     bool start(const QString& file)
     {
-        if (!server.start() || !manager.start())
+        if (!server.start() || !manager.start()) {
+            qWarning("no window manager");
             return false;
+        }
         // Four desktops, where the window manager starts with fewer.
         const auto fourDesktops = [] {
             return Desktop::output(QStringLiteral("xprop"), { QStringLiteral("-root"), QStringLiteral("_NET_NUMBER_OF_DESKTOPS") }).trimmed().endsWith("= 4");
         };
-        if (!xdotool({ QStringLiteral("set_num_desktops"), QStringLiteral("4") }) || !QTest::qWaitFor(fourDesktops, waitMilliseconds))
+        if (!xdotool({ QStringLiteral("set_num_desktops"), QStringLiteral("4") }) || !QTest::qWaitFor(fourDesktops, waitMilliseconds)) {
+            qWarning("not four desktops");
             return false;
+        }
         dragger = std::make_unique<Peer>(QStringList { QStringLiteral("drag"), file });
         draggerWindow = placeWindowOf(*dragger, draggerPlace);
         cover = std::make_unique<Peer>(QStringList { QStringLiteral("still") });
@@ -98,7 +108,12 @@ struct Screen {
     {
         const std::optional<QPoint> centre = peer.waitUntilShown();
         const quintptr window = centre ? clickWindowAt(*centre) : 0;
-        return window && moveWindow(window, place) ? window : 0;
+        if (!window || !moveWindow(window, place)) {
+            const QRect frame = Desktop::placed(window).frame;
+            qWarning("window %llu not placed: at %d,%d %dx%d", quint64(window), frame.x(), frame.y(), frame.width(), frame.height());
+            return 0;
+        }
+        return window;
     }
 
     void use() const { qputenv("DISPLAY", server.display().toLatin1()); }
@@ -130,15 +145,21 @@ class TestPanelUnderWindowManagers : public QObject {
     // keyboard; for a moment, since a window manager may still be placing it.
     bool shownWell()
     {
-        const std::optional<quintptr> panel = RunningDovrel::panel();
-        if (!panel)
+        std::optional<quintptr> panel;
+        if (!QTest::qWaitFor([&] { return (panel = RunningDovrel::panel()).has_value(); }, waitMilliseconds))
             return false;
         const auto well = [&] {
             const QList<quintptr> stacking = Desktop::stacking();
             return Desktop::placed(*panel).frame == atTheEdge && stacking.indexOf(*panel) > stacking.indexOf(screen->coverWindow)
                 && stacking.contains(screen->coverWindow) && Desktop::focusedWindow() == screen->coverWindow;
         };
-        return QTest::qWaitFor(well, waitMilliseconds) && keeps(well, 500);
+        if (QTest::qWaitFor(well, waitMilliseconds) && keeps(well, 500))
+            return true;
+        const QRect frame = Desktop::placed(*panel).frame;
+        qWarning("panel at %d,%d %dx%d, stacking %d over %d, focus on %llu, not %llu", frame.x(), frame.y(), frame.width(),
+            frame.height(), int(Desktop::stacking().indexOf(*panel)), int(Desktop::stacking().indexOf(screen->coverWindow)),
+            quint64(Desktop::focusedWindow()), quint64(screen->coverWindow));
+        return false;
     }
 
 private slots:

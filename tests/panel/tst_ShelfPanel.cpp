@@ -181,7 +181,6 @@ void TestShelfPanel::firstShowMakesWindowAndContentOnce()
     QCOMPARE(window->size(), PanelRoot::firstSize);
     QCOMPARE(window->windowType(), Qt::Window);
     QVERIFY(window->windowFlags().testFlags(Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus));
-    QVERIFY(window->testAttribute(Qt::WA_X11NetWmWindowTypeUtility));
     // Qt would add _NET_WM_STATE_STAYS_ON_TOP, which xfwm4 warns of; the panel asks to be
     // above by the standard state alone.
     QVERIFY(!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));

@@ -47,6 +47,10 @@ void PanelWindowHints::prepareForMapping(quintptr window)
             XChangeProperty(display, window, atom(display, "_NET_WM_STATE"), XA_ATOM, 32, PropModeAppend,
                 reinterpret_cast<const unsigned char*>(&state), 1);
     }
+    // Qt names only its Qt::Tool windows so, and makes those transient for a window of its own.
+    const Atom utility = atom(display, "_NET_WM_WINDOW_TYPE_UTILITY");
+    XChangeProperty(display, window, atom(display, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+        reinterpret_cast<const unsigned char*>(&utility), 1);
     const long everyDesktop = 0xFFFFFFFF;
     XChangeProperty(display, window, atom(display, "_NET_WM_DESKTOP"), XA_CARDINAL, 32, PropModeReplace,
         reinterpret_cast<const unsigned char*>(&everyDesktop), 1);

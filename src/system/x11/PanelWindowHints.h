@@ -7,10 +7,10 @@
 // not run on X11 they do nothing.
 class PanelWindowHints {
 public:
-    // Asks for what the panel keeps while it is shown: on every desktop (sticky, and on
-    // desktop 0xFFFFFFFF), above other windows, and left out of task bars and pagers. For a
-    // window that is not mapped; the window manager drops all of it when a window is
-    // withdrawn, so it is set again before every mapping.
+    // Asks for what the panel keeps while it is shown: a utility window, on every desktop
+    // (sticky, and on desktop 0xFFFFFFFF), above other windows, and left out of task bars
+    // and pagers. For a window that is not mapped; the window manager drops the states when
+    // a window is withdrawn, so they are set again before every mapping.
     static void prepareForMapping(quintptr window);
     // Window managers that did not focus a window they mapped may mark it as wanting the
     // user's attention (Mutter, KWin); a panel shown without the focus never does, so this

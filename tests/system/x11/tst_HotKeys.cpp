@@ -98,6 +98,7 @@ void TestHotKeys::combinationHeldElsewhere()
     Peer holder({ QStringLiteral("grab") });
     QVERIFY(holder.waitFor("grabbed"));
     HotKeys hotKeys;
+    d = e = 0;
     // The one held is told apart, so the program can say so and offer another.
     QVERIFY(!hotKeys.registerHotKey(1, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier, [this] { ++d; }));
     QVERIFY(hotKeys.registerHotKey(2, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, [this] { ++e; }));

@@ -78,6 +78,8 @@ void TestPanelWindowHints::everyDesktopBeforeMapping()
     Observer observer;
     QCOMPARE(observer.property(window.winId(), "_NET_WM_DESKTOP", XA_CARDINAL), QList<unsigned long> { 0xFFFFFFFF });
     QCOMPARE(observer.property(window.winId(), "_NET_WM_STATE", XA_ATOM), panelStates(observer));
+    QCOMPARE(observer.property(window.winId(), "_NET_WM_WINDOW_TYPE", XA_ATOM),
+        QList<unsigned long> { observer.atom("_NET_WM_WINDOW_TYPE_UTILITY") });
 }
 
 void TestPanelWindowHints::keepsStatesSetBefore()
@@ -109,6 +111,9 @@ void TestPanelWindowHints::keptThroughMapping()
     Observer observer;
     QCOMPARE(observer.property(window.winId(), "_NET_WM_STATE", XA_ATOM), panelStates(observer));
     QCOMPARE(observer.property(window.winId(), "_NET_WM_DESKTOP", XA_CARDINAL), QList<unsigned long> { 0xFFFFFFFF });
+    QCOMPARE(observer.property(window.winId(), "_NET_WM_WINDOW_TYPE", XA_ATOM),
+        QList<unsigned long> { observer.atom("_NET_WM_WINDOW_TYPE_UTILITY") });
+    QCOMPARE(observer.property(window.winId(), "WM_TRANSIENT_FOR", XA_WINDOW), QList<unsigned long> {});
 }
 
 void TestPanelWindowHints::compositing()
@@ -135,13 +140,19 @@ void TestPanelWindowHints::asksToTakeTheAttentionMarkOff()
     XSync(manager.display, False);
     QWindow window;
     PanelWindowHints::wantsNoAttention(window.winId());
+    // Qt sends requests of its own about the window's states.
     XEvent event {};
-    QVERIFY(QTest::qWaitFor([&] { return XCheckTypedEvent(manager.display, ClientMessage, &event); }, 5000));
+    const auto aboutAttention = [&] {
+        while (XCheckTypedEvent(manager.display, ClientMessage, &event))
+            if (event.xclient.message_type == manager.atom("_NET_WM_STATE")
+                && Atom(event.xclient.data.l[1]) == manager.atom("_NET_WM_STATE_DEMANDS_ATTENTION"))
+                return true;
+        return false;
+    };
+    QVERIFY(QTest::qWaitFor(aboutAttention, 5000));
     QCOMPARE(event.xclient.window, Window(window.winId()));
-    QCOMPARE(event.xclient.message_type, manager.atom("_NET_WM_STATE"));
     const long remove = 0;
     QCOMPARE(event.xclient.data.l[0], remove);
-    QCOMPARE(Atom(event.xclient.data.l[1]), manager.atom("_NET_WM_STATE_DEMANDS_ATTENTION"));
 }
 
 void TestPanelWindowHints::takeFocus()
