@@ -34,6 +34,14 @@ QString windowId(quintptr window)
     return QString::number(window);
 }
 
+bool switchToDesktop(int desktop)
+{
+    const QByteArray current = "= " + QByteArray::number(desktop);
+    return xdotool({ QStringLiteral("set_desktop"), QString::number(desktop) }) && QTest::qWaitFor([&] {
+        return Desktop::output(QStringLiteral("xprop"), { QStringLiteral("-root"), QStringLiteral("_NET_CURRENT_DESKTOP") }).trimmed().endsWith(current);
+    }, waitMilliseconds);
+}
+
 bool panelShown()
 {
     return RunningDovrel::panel().has_value();
@@ -203,6 +211,7 @@ private slots:
     void cleanup()
     {
         xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") });
+        QVERIFY(switchToDesktop(0));
         dovrel.reset();
     }
 
@@ -230,19 +239,21 @@ private slots:
         }
     }
 
+    // Compositing managers (Mutter, KWin) keep the windows of other desktops mapped, so what
+    // counts is the desktop each is on.
     void onEveryDesktop()
     {
+        const QString everyDesktop = QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295");
         for (int showing = 0; showing < 2; ++showing) {
             RunningDovrel::command({ QStringLiteral("show") });
             QTRY_VERIFY_WITH_TIMEOUT(panelShown(), waitMilliseconds);
             const quintptr panel = *RunningDovrel::panel();
-            QTRY_COMPARE(Desktop::property(panel, QStringLiteral("_NET_WM_DESKTOP")), QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295"));
-            QVERIFY(xdotool({ QStringLiteral("set_desktop"), QStringLiteral("2") }));
-            QTRY_VERIFY_WITH_TIMEOUT(!Desktop::placed(screen->coverWindow).viewable, waitMilliseconds);
+            QTRY_COMPARE(Desktop::property(panel, QStringLiteral("_NET_WM_DESKTOP")), everyDesktop);
+            QCOMPARE(Desktop::property(screen->coverWindow, QStringLiteral("_NET_WM_DESKTOP")), QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 0"));
+            QVERIFY(switchToDesktop(2));
             QVERIFY(Desktop::placed(panel).viewable);
-            QVERIFY(xdotool({ QStringLiteral("set_desktop"), QStringLiteral("0") }));
-            QTRY_VERIFY_WITH_TIMEOUT(Desktop::placed(screen->coverWindow).viewable, waitMilliseconds);
-            QVERIFY(Desktop::placed(panel).viewable);
+            QCOMPARE(Desktop::property(panel, QStringLiteral("_NET_WM_DESKTOP")), everyDesktop);
+            QVERIFY(switchToDesktop(0));
             RunningDovrel::command({ QStringLiteral("hide") });
             QTRY_VERIFY_WITH_TIMEOUT(!panelShown(), waitMilliseconds);
         }
