@@ -67,12 +67,25 @@ bool moveWindow(quintptr window, const QRect& place)
         && QTest::qWaitFor(moved, waitMilliseconds);
 }
 
-// Clicks the window at `point` and returns the window that has the keyboard focus then.
+// Clicks at `point` and returns the window that has the keyboard focus once it is the one
+// clicked, as the window manager may take a moment to focus it.
 quintptr clickWindowAt(QPoint point)
 {
     xdotool({ QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1") });
     quintptr focused = 0;
-    return QTest::qWaitFor([&] { return (focused = Desktop::focusedWindow()) > 1; }, waitMilliseconds) ? focused : 0;
+    const auto clicked = [&] {
+        focused = Desktop::focusedWindow();
+        return focused > 1 && Desktop::placed(focused).frame.contains(point);
+    };
+    return QTest::qWaitFor(clicked, waitMilliseconds) ? focused : 0;
+}
+
+// Clicks `window` at `point`, as a user does before working in it; true once it has the
+// keyboard focus.
+bool clickWindow(quintptr window, QPoint point)
+{
+    return xdotool({ QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1") })
+        && QTest::qWaitFor([&] { return Desktop::focusedWindow() == window; }, waitMilliseconds);
 }
 
 // One window manager's screen, with the program the user drags from and one that covers
@@ -147,7 +160,7 @@ class TestPanelUnderWindowManagers : public QObject {
     }
 
     // The user works in the covering window.
-    bool workInCover() { return clickWindowAt(coverPlace.center()) == screen->coverWindow; }
+    bool workInCover() { return clickWindow(screen->coverWindow, coverPlace.center()); }
 
     // The panel is where it belongs, above the window the user works in, which keeps the
     // keyboard; for a moment, since a window manager may still be placing it.
@@ -261,7 +274,7 @@ private slots:
 
     void dragShowsItAndTheDropLands()
     {
-        QCOMPARE(clickWindowAt(draggerPlace.center()), screen->draggerWindow);
+        QVERIFY(clickWindow(screen->draggerWindow, draggerPlace.center()));
         QVERIFY(pressAndMove(draggerPlace.center()) && screen->dragger->waitFor("exec"));
         QTRY_VERIFY_WITH_TIMEOUT(panelShown(), waitMilliseconds);
         const quintptr panel = *RunningDovrel::panel();
