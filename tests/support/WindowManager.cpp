@@ -5,6 +5,11 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace {
 constexpr int waitMilliseconds = 30'000;
 
@@ -51,10 +56,20 @@ QStringList WindowManager::command() const
     return {};
 }
 
-// The bus lives as long as the window manager; its services (xfconfd, kglobalaccel) are
-// started on it as they are asked for, and end with it.
+// The services started on the bus as they are asked for (xfconfd, kglobalaccel) do not end
+// when it does; they are in its process group, which ends with the window manager.
+WindowManager::~WindowManager()
+{
+    if (bus.state() != QProcess::NotRunning)
+        ::kill(-pid_t(bus.processId()), SIGTERM);
+}
+
 bool WindowManager::startSessionBus()
 {
+    bus.setChildProcessModifier([] {
+        setsid();
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+    });
     bus.setProgram(QStringLiteral("dbus-daemon"));
     bus.setArguments({ QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1") });
     bus.setStandardErrorFile(QProcess::nullDevice());

@@ -15,6 +15,7 @@ public:
         : kind(kind)
     {
     }
+    ~WindowManager();
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
