@@ -4,6 +4,7 @@
 #include "DragPasteboard.h"
 #include "DragWatcher.h"
 #include "Expirer.h"
+#include "ForeignTimes.h"
 #include "FolderWatcher.h"
 #include "HotKeys.h"
 #include "Instance.h"
@@ -35,6 +36,7 @@ DovrelApp::~DovrelApp()
 
 std::optional<QString> DovrelApp::start()
 {
+    ForeignTimes::install();
     // Made here, on first use, which loads the data file and the items folder.
     Store& store = Store::shared();
     handler = new RequestHandler(store, Intake::shared(), this);
