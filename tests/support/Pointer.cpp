@@ -18,16 +18,17 @@ QStringList moveTo(QPoint at)
 }
 }
 
+// Browsers take a press held still for a moment as the start of a drag.
 bool Pointer::press(QPoint at)
 {
-    return xdotool(moveTo(at) + QStringList { QStringLiteral("mousedown"), QStringLiteral("1") });
+    return xdotool(moveTo(at) + QStringList { QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.3") });
 }
 
 bool Pointer::glide(QPoint from, QPoint to, int steps)
 {
     QStringList arguments;
     for (int step = 1; step <= steps; ++step)
-        arguments << moveTo(from + (to - from) * step / steps) << QStringLiteral("sleep") << QStringLiteral("0.05");
+        arguments << moveTo(from + (to - from) * step / steps) << QStringLiteral("sleep") << QStringLiteral("0.08");
     return xdotool(arguments);
 }
 
