@@ -4,7 +4,6 @@
 #include "DragPasteboard.h"
 #include "DragWatcher.h"
 #include "Expirer.h"
-#include "ForeignTimes.h"
 #include "FolderWatcher.h"
 #include "HotKeys.h"
 #include "Instance.h"
@@ -36,7 +35,6 @@ DovrelApp::~DovrelApp()
 
 std::optional<QString> DovrelApp::start()
 {
-    ForeignTimes::install();
     // Made here, on first use, which loads the data file and the items folder.
     Store& store = Store::shared();
     handler = new RequestHandler(store, Intake::shared(), this);

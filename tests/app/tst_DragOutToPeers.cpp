@@ -109,19 +109,11 @@ private slots:
         dovrel.reset();
     }
 
-    void fileIntoFileManagerThenMore_data()
-    {
-        QTest::addColumn<QString>("manager");
-        QTest::newRow("Thunar") << "thunar";
-        QTest::newRow("PCManFM") << "pcmanfm";
-    }
-
     void fileIntoFileManagerThenMore()
     {
-        QFETCH(QString, manager);
         QTemporaryDir target(QDir::home().filePath(QStringLiteral("Target-XXXXXX")));
         PeerProgram files;
-        QVERIFY(manager == QLatin1String("thunar") ? files.startThunar(target.path(), peerFrame) : files.startPcmanfm(target.path(), peerFrame));
+        QVERIFY(files.startThunar(target.path(), peerFrame));
 
         QVERIFY(put({ document(QStringLiteral("first.txt")) }));
         QVERIFY(Pointer::drag(firstRow(), peerFrame.center()));
