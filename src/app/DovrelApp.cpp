@@ -76,7 +76,7 @@ void DovrelApp::startWatching()
     folders.start();
     Expirer::shared().start();
     HotKeys::shared().registerHotKey(1, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier, [&panel] { panel.toggle(); },
-        QStringLiteral("Show or hide the shelf"));
+        tr("Show or hide the shelf"));
 }
 
 void DovrelApp::connectRequests()
