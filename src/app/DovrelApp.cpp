@@ -96,7 +96,7 @@ void DovrelApp::registerShelfKey()
     quint32 id = 1;
     for (const QKeyCombination key : shelfKeys) {
         if (HotKeys::shared().registerHotKey(id++, key.key(), key.keyboardModifiers(), [&panel] { panel.toggle(); },
-                QStringLiteral("Show or hide the shelf"))) {
+                tr("Show or hide the shelf"))) {
             shelfKey.had = QKeySequence(key);
             return;
         }

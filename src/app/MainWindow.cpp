@@ -113,7 +113,7 @@ QWidget* MainWindow::about(Store& store, ShelfPanel& panel, FolderWatcher& folde
 
     column->addWidget(new SaveNotice(store, content));
 
-    auto* intro = new QLabel(QStringLiteral(
+    auto* intro = new QLabel(tr(
         "A place to put files, pictures, text and links down for a moment while you move between windows, desktops and "
         "full-screen apps. Start dragging anything and the shelf appears at the edge of the screen; drop it there, go "
         "where it belongs, and drag it out again."), content);
@@ -121,7 +121,7 @@ QWidget* MainWindow::about(Store& store, ShelfPanel& panel, FolderWatcher& folde
     intro->setWordWrap(true);
     column->addWidget(intro);
 
-    auto* showShelf = prominentButton(QStringLiteral("Show the shelf"), content);
+    auto* showShelf = prominentButton(tr("Show the shelf"), content);
     showShelf->setObjectName(QStringLiteral("showShelf"));
     connect(showShelf, &QPushButton::clicked, &panel, [&panel] { panel.show(false); });
     column->addWidget(showShelf, 0, Qt::AlignLeft);
@@ -159,8 +159,8 @@ QWidget* MainWindow::shelf(Store& store, Intake& intake)
 void MainWindow::addMenus()
 {
     QMenu* dovrel = menuBar()->addMenu(QStringLiteral("Dovrel"));
-    QAction* quit = dovrel->addAction(QStringLiteral("Quit Dovrel"), this, &MainWindow::quitRequested);
+    QAction* quit = dovrel->addAction(tr("Quit Dovrel"), this, &MainWindow::quitRequested);
     quit->setShortcut(QKeySequence::Quit);
-    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
-    help->addAction(QStringLiteral("Request a feature"), this, &Support::requestFeature);
+    QMenu* help = menuBar()->addMenu(tr("Help"));
+    help->addAction(tr("Request a feature"), this, &Support::requestFeature);
 }

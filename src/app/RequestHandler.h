@@ -36,6 +36,9 @@ signals:
 
 private:
     Reply list(bool json) const;
+    // Puts files `dovrel make` wrote into the items folder on the current shelf as kept
+    // copies; the reply lists those now on it.
+    Reply addMade(const QStringList& paths);
 
     Store& store;
     Intake& intake;

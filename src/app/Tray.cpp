@@ -16,13 +16,13 @@ Tray::Tray(Store& store, ShelfPanel& panel, QObject* parent)
     , items(new QMenu)
     , icon(new QSystemTrayIcon(AppIcons::tray(), this))
 {
-    toggle = items->addAction(QStringLiteral("Show or hide the shelf"), &panel, &ShelfPanel::toggle);
+    toggle = items->addAction(tr("Show or hide the shelf"), &panel, &ShelfPanel::toggle);
     toggle->setShortcutContext(Qt::WidgetShortcut);
     showShelfKey(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D));
-    items->addAction(QStringLiteral("New shelf"), this, &Tray::newShelf);
+    items->addAction(tr("New shelf"), this, &Tray::newShelf);
     items->addSeparator();
-    items->addAction(QStringLiteral("Request a feature"), this, &Support::requestFeature);
-    items->addAction(QStringLiteral("Quit Dovrel"), this, &Tray::quitRequested);
+    items->addAction(tr("Request a feature"), this, &Support::requestFeature);
+    items->addAction(tr("Quit Dovrel"), this, &Tray::quitRequested);
 
     icon->setToolTip(QStringLiteral("Dovrel"));
     icon->setContextMenu(items);

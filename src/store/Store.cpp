@@ -276,12 +276,12 @@ void Store::endLoading(int count)
 std::optional<QString> Store::notice() const
 {
     if (setAsidePath)
-        return QStringLiteral("Your earlier shelves could not be opened. A copy was kept as \u201C%1\u201D, so nothing in it is lost.")
+        return tr("Your earlier shelves could not be opened. A copy was kept as “%1”, so nothing in it is lost.")
             .arg(QFileInfo(*setAsidePath).fileName());
     if (blocked)
-        return QStringLiteral("Changes can't be saved right now. Your earlier shelves could not be read, so they are left exactly as they were.");
+        return tr("Changes can't be saved right now. Your earlier shelves could not be read, so they are left exactly as they were.");
     if (failed)
-        return QStringLiteral("Changes can't be saved right now. Check that there is free space on this device.");
+        return tr("Changes can't be saved right now. Check that there is free space on this device.");
     return std::nullopt;
 }
 

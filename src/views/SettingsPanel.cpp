@@ -40,10 +40,10 @@ QString folderName(const QString& path)
 }
 
 const QList<std::pair<QString, double>> SettingsPanel::expiryChoices = {
-    { QStringLiteral("Never"), 0 },
-    { QStringLiteral("1 hour"), 1 },
-    { QStringLiteral("1 day"), 24 },
-    { QStringLiteral("1 week"), 168 },
+    { QStringLiteral(QT_TRANSLATE_NOOP("SettingsPanel", "Never")), 0 },
+    { QStringLiteral(QT_TRANSLATE_NOOP("SettingsPanel", "1 hour")), 1 },
+    { QStringLiteral(QT_TRANSLATE_NOOP("SettingsPanel", "1 day")), 24 },
+    { QStringLiteral(QT_TRANSLATE_NOOP("SettingsPanel", "1 week")), 168 },
 };
 
 SettingsPanel::SettingsPanel(Actions actions, QWidget* parent)
@@ -55,8 +55,8 @@ SettingsPanel::SettingsPanel(Actions actions, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    QVBoxLayout* shelf = addCard(QStringLiteral("Shelf"));
-    showOnDrag = settingSwitch(QStringLiteral("Show the shelf when I start dragging"), Preferences::showOnDrag, true, this);
+    QVBoxLayout* shelf = addCard(tr("Shelf"));
+    showOnDrag = settingSwitch(tr("Show the shelf when I start dragging"), Preferences::showOnDrag, true, this);
     shelf->addWidget(showOnDrag);
     shelfKeyNote = note({});
     shelfKeyNote->setObjectName(QStringLiteral("shelfKey"));
@@ -66,24 +66,24 @@ SettingsPanel::SettingsPanel(Actions actions, QWidget* parent)
     const QKeySequence ctrlAltD(Qt::CTRL | Qt::ALT | Qt::Key_D);
     showShelfKey({ .wanted = ctrlAltD, .had = ctrlAltD });
 
-    QVBoxLayout* collect = addCard(QStringLiteral("Collect by itself"));
-    watchClipboard = settingSwitch(QStringLiteral("Put what I copy on the shelf"), Preferences::watchClipboard, false, this);
+    QVBoxLayout* collect = addCard(tr("Collect by itself"));
+    watchClipboard = settingSwitch(tr("Put what I copy on the shelf"), Preferences::watchClipboard, false, this);
     collect->addWidget(watchClipboard);
-    collect->addWidget(note(QStringLiteral(
+    collect->addWidget(note(tr(
         "Text, links, files and pictures you copy appear on the shelf. Passwords copied from password managers are skipped.")));
     collect->addLayout(folderRow());
-    collect->addWidget(note(QStringLiteral(
+    collect->addWidget(note(tr(
         "New files in that folder (for example Screenshots or Downloads) appear on the shelf as they arrive.")));
     collect->addLayout(expiryRow());
-    collect->addWidget(note(QStringLiteral("Only shelves that are not pinned.")));
+    collect->addWidget(note(tr("Only shelves that are not pinned.")));
 
     QVBoxLayout* dovrel = addCard(QStringLiteral("Dovrel"));
-    autostart = new QCheckBox(QStringLiteral("Start Dovrel when I log in"), this);
+    autostart = new QCheckBox(tr("Start Dovrel when I log in"), this);
     autostart->setObjectName(QStringLiteral("autostart"));
     autostart->setChecked(Autostart::isOn());
     connect(autostart, &QCheckBox::toggled, this, &SettingsPanel::setAutostart);
     dovrel->addWidget(autostart);
-    auto* request = new AccentButton(QStringLiteral("Request a feature"), this);
+    auto* request = new AccentButton(tr("Request a feature"), this);
     request->setObjectName(QStringLiteral("requestFeature"));
     connect(request, &QToolButton::clicked, this, [this] { this->actions.requestFeature(); });
     dovrel->addWidget(request);
@@ -101,15 +101,16 @@ void SettingsPanel::showShelfKey(const ShelfKey& key)
 {
     const QString wanted = key.wanted.toString(QKeySequence::NativeText);
     const QString had = key.had.toString(QKeySequence::NativeText);
-    const QString command = QStringLiteral("have the desktop's keyboard shortcuts run the command \"dovrel toggle\".");
     if (key.had == key.wanted)
-        shelfKeyNote->setText(QStringLiteral("%1 shows or hides the shelf in any app.").arg(wanted));
+        shelfKeyNote->setText(tr("%1 shows or hides the shelf in any app.").arg(wanted));
     else if (!key.had.isEmpty())
-        shelfKeyNote->setText(QStringLiteral("The desktop keeps %1 for itself, so %2 shows or hides the shelf in any app. For another key, %3")
-                                  .arg(wanted, had, command));
+        shelfKeyNote->setText(tr("The desktop keeps %1 for itself, so %2 shows or hides the shelf in any app. For another key, "
+                                 "have the desktop's keyboard shortcuts run the command \"dovrel toggle\".")
+                                  .arg(wanted, had));
     else
-        shelfKeyNote->setText(QStringLiteral("The desktop keeps %1 for itself. For a key that shows or hides the shelf in any app, %2")
-                                  .arg(wanted, command));
+        shelfKeyNote->setText(tr("The desktop keeps %1 for itself. For a key that shows or hides the shelf in any app, "
+                                 "have the desktop's keyboard shortcuts run the command \"dovrel toggle\".")
+                                  .arg(wanted));
 }
 
 QVBoxLayout* SettingsPanel::addCard(const QString& title)
@@ -142,7 +143,7 @@ QHBoxLayout* SettingsPanel::folderRow()
     folderStatus->setTextFormat(Qt::PlainText);
     chooseFolder = new QPushButton(this);
     chooseFolder->setObjectName(QStringLiteral("chooseFolder"));
-    stop = new QPushButton(QStringLiteral("Stop"), this);
+    stop = new QPushButton(tr("Stop"), this);
     stop->setObjectName(QStringLiteral("stopWatching"));
     connect(chooseFolder, &QPushButton::clicked, this, &SettingsPanel::pickFolder);
     connect(stop, &QPushButton::clicked, this, &SettingsPanel::stopWatching);
@@ -160,12 +161,12 @@ QHBoxLayout* SettingsPanel::expiryRow()
     expireHours = new QComboBox(this);
     expireHours->setObjectName(Preferences::expireHours);
     for (const auto& [label, hours] : expiryChoices)
-        expireHours->addItem(label, hours);
+        expireHours->addItem(tr(label.toUtf8().constData()), hours);
     connect(expireHours, &QComboBox::activated, this,
         [this](int index) { Preferences::open().setValue(Preferences::expireHours, expiryChoices.at(index).second); });
 
     auto* row = new QHBoxLayout;
-    auto* label = new QLabel(QStringLiteral("Clear items after"), this);
+    auto* label = new QLabel(tr("Clear items after"), this);
     label->setBuddy(expireHours);
     row->addWidget(label);
     row->addWidget(expireHours);
@@ -179,7 +180,7 @@ void SettingsPanel::pickFolder()
         chooser->raise();
         return;
     }
-    chooser = new QFileDialog(window(), QStringLiteral("Choose a folder"));
+    chooser = new QFileDialog(window(), tr("Choose a folder"));
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     chooser->setFileMode(QFileDialog::Directory);
     chooser->setOption(QFileDialog::ShowDirsOnly);
@@ -227,8 +228,8 @@ void SettingsPanel::setAutostart(bool on)
 void SettingsPanel::showFolder()
 {
     const QString name = Preferences::open().value(Preferences::watchFolderName).toString();
-    folderStatus->setText(name.isEmpty() ? QStringLiteral("Watch a folder: off") : QStringLiteral("Watching \"%1\"").arg(name));
-    chooseFolder->setText(name.isEmpty() ? QStringLiteral("Choose a folder…") : QStringLiteral("Change…"));
+    folderStatus->setText(name.isEmpty() ? tr("Watch a folder: off") : tr("Watching \"%1\"").arg(name));
+    chooseFolder->setText(name.isEmpty() ? tr("Choose a folder…") : tr("Change…"));
     stop->setVisible(!name.isEmpty());
 }
 

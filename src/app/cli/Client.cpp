@@ -54,7 +54,7 @@ int Client::run(const CommandLine::Parsed& parsed)
     }
     if (request.toBytes().size() > Framing::requestLimit)
         return fail(QStringLiteral("The request is too large."));
-    const int status = send(request);
+    const int status = finish(ask(request));
     return missing ? 1 : status;
 }
 
@@ -74,17 +74,17 @@ int Client::fail(const QString& message)
     return 1;
 }
 
-int Client::send(const Request& request)
+Instance::Answer Client::ask(const Request& request)
 {
     const Instance::Answer answer = Instance::ask(request);
     if (answer.outcome != Instance::Answer::NotRunning)
-        return finish(answer);
+        return answer;
     if (request.command == Request::Command::List || request.command == Request::Command::Quit)
-        return fail(QStringLiteral("Dovrel is not running."));
+        return Instance::Answer { Instance::Answer::Served, Reply::failure(QStringLiteral("Dovrel is not running.")) };
     const std::optional<qint64> started = startInBackground();
     if (!started)
-        return fail(QStringLiteral("Dovrel could not be started."));
-    return sendWhenReady(request, started);
+        return answer;
+    return askWhenReady(request, started);
 }
 
 std::optional<qint64> Client::startInBackground()
