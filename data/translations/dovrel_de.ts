@@ -371,10 +371,6 @@
         <translation>Ablage zeigen, wenn ich zu ziehen beginne</translation>
     </message>
     <message>
-        <source>Ctrl+Alt+D shows or hides the shelf in any app.</source>
-        <translation>Strg+Alt+D zeigt oder verbirgt die Ablage in jeder App.</translation>
-    </message>
-    <message>
         <source>Collect by itself</source>
         <translation>Von selbst sammeln</translation>
     </message>
@@ -429,6 +425,18 @@
     <message>
         <source>New files in that folder (for example Screenshots or Downloads) appear on the shelf as they arrive.</source>
         <translation>Neue Dateien in diesem Ordner (zum Beispiel Bildschirmfotos oder Downloads) erscheinen auf der Ablage, sobald sie ankommen.</translation>
+    </message>
+    <message>
+        <source>%1 shows or hides the shelf in any app.</source>
+        <translation>%1 zeigt oder verbirgt das Regal in jedem Programm.</translation>
+    </message>
+    <message>
+        <source>The desktop keeps %1 for itself, so %2 shows or hides the shelf in any app. For another key, have the desktop&apos;s keyboard shortcuts run the command &quot;dovrel toggle&quot;.</source>
+        <translation>Die Arbeitsumgebung behält %1 für sich, daher zeigt oder verbirgt %2 das Regal in jedem Programm. Für eine andere Taste lassen Sie die Tastenkürzel der Arbeitsumgebung den Befehl „dovrel toggle“ ausführen.</translation>
+    </message>
+    <message>
+        <source>The desktop keeps %1 for itself. For a key that shows or hides the shelf in any app, have the desktop&apos;s keyboard shortcuts run the command &quot;dovrel toggle&quot;.</source>
+        <translation>Die Arbeitsumgebung behält %1 für sich. Für eine Taste, die das Regal in jedem Programm zeigt oder verbirgt, lassen Sie die Tastenkürzel der Arbeitsumgebung den Befehl „dovrel toggle“ ausführen.</translation>
     </message>
 </context>
 <context>
