@@ -62,10 +62,10 @@ Reply RequestHandler::serve(const Request& request)
         if (!std::all_of(request.values.begin(), request.values.end(), QDir::isAbsolutePath))
             return Reply::failure(QStringLiteral("Paths must be absolute."));
         intake.addFiles(request.values);
-        break;
+        return savedOrWhyNot();
     case Command::AddText:
         intake.addText(request.values.value(0));
-        break;
+        return savedOrWhyNot();
     case Command::List:
         return list(request.json);
     case Command::Quit:
@@ -84,6 +84,13 @@ QString RequestHandler::listLines(const QList<ShelfItem>& items)
             + QLatin1Char('\n');
     }
     return lines;
+}
+
+Reply RequestHandler::savedOrWhyNot() const
+{
+    if (const std::optional<QString> reason = store.unsaved())
+        return Reply::failure(*reason);
+    return {};
 }
 
 Reply RequestHandler::list(bool json) const

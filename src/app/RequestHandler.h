@@ -36,6 +36,8 @@ signals:
 
 private:
     Reply list(bool json) const;
+    // A change the shelf took but the data file did not fails the call that made it.
+    Reply savedOrWhyNot() const;
 
     Store& store;
     Intake& intake;

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QFile;
+
 // A `dovrel` call handing its request to the running instance, which it starts in the
 // background when none runs (except for list and quit). Returns the call's exit status.
 class Client {
@@ -20,8 +22,10 @@ public:
 
 private:
     static int send(const Request& request);
-    // The started process's id.
-    static std::optional<qint64> startInBackground();
+    // The started process's id; what it writes on standard error goes to `reasons`.
+    static std::optional<qint64> startInBackground(const QString& reasons);
+    // "Dovrel could not be started." and what the started process said.
+    static QString whyNotStarted(QFile& reasons);
     static Instance::Answer askWhenReady(const Request& request, std::optional<qint64> started);
     static int finish(const Instance::Answer& answer);
     static std::optional<QString> readInput();
