@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -195,12 +196,16 @@ void TestItemRow::menuEntries()
     QFETCH(bool, mail);
     QFETCH(QStringList, expected);
     ViewFixture fixture;
+    // Whether a mail program is found is the row's, not the machine's: the menu is made
+    // with a search path holding only what the row provides.
     const QByteArray path = qgetenv("PATH");
+    const QString bin = fixture.root.filePath(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(bin));
     if (mail) {
         const QString program = fixture.file(QStringLiteral("bin/xdg-email"), "#!/bin/sh\n");
         QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        qputenv("PATH", QFile::encodeName(fixture.root.filePath(QStringLiteral("bin"))) + ':' + path);
     }
+    qputenv("PATH", QFile::encodeName(bin));
     const ShelfItem item = kind == QLatin1String("text") ? ShelfFiles::textItem(QStringLiteral("hello"))
         : kind == QLatin1String("link")                  ? ViewFixture::link(QStringLiteral("https://example.org/"))
         : kind == QLatin1String("broken link")           ? ViewFixture::link(QStringLiteral("http://exa mple.org/%zz"))
