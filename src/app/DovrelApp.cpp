@@ -11,6 +11,7 @@
 #include "ItemActions.h"
 #include "MainWindow.h"
 #include "RequestHandler.h"
+#include "SaveAlert.h"
 #include "ShelfHost.h"
 #include "ShelfPanel.h"
 #include "ShelfView.h"
@@ -54,6 +55,8 @@ std::optional<QString> DovrelApp::start()
     panel.setStore(store);
     startWatching();
 
+    // The save notice lives in the main window; without it, the desktop tells.
+    new SaveAlert(store, [this] { return window && window->isVisible(); }, this);
     auto* tray = new Tray(store, panel, this);
     connect(tray, &Tray::quitRequested, this, &DovrelApp::quit);
     tray->showShelfKey(shelfKey.had);

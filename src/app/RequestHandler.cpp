@@ -64,10 +64,10 @@ Reply RequestHandler::serve(const Request& request)
         if (!std::all_of(request.values.begin(), request.values.end(), QDir::isAbsolutePath))
             return Reply::failure(QStringLiteral("Paths must be absolute."));
         intake.addFiles(request.values);
-        break;
+        return savedOrWhyNot();
     case Command::AddText:
         intake.addText(request.values.value(0));
-        break;
+        return savedOrWhyNot();
     case Command::List:
         return list(request.json);
     case Command::Quit:
@@ -118,7 +118,16 @@ Reply RequestHandler::addMade(const QStringList& paths)
             landed += item.path.toUtf8() + '\n';
     if (landed.isEmpty())
         return Reply::failure(QStringLiteral("The shelf already holds what was made."));
+    if (const std::optional<QString> reason = store.unsaved())
+        return Reply::failure(*reason);
     return Reply { 0, landed, {} };
+}
+
+Reply RequestHandler::savedOrWhyNot() const
+{
+    if (const std::optional<QString> reason = store.unsaved())
+        return Reply::failure(*reason);
+    return {};
 }
 
 Reply RequestHandler::list(bool json) const

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <cstdio>
@@ -81,13 +82,28 @@ Instance::Answer Client::ask(const Request& request)
         return answer;
     if (request.command == Request::Command::List || request.command == Request::Command::Quit)
         return Instance::Answer { Instance::Answer::Served, Reply::failure(QStringLiteral("Dovrel is not running.")) };
-    const std::optional<qint64> started = startInBackground();
+    // What the started process says when it cannot start, for this call to tell.
+    QTemporaryFile reasons(QDir::tempPath() + QStringLiteral("/dovrel-start-XXXXXX"));
+    const std::optional<qint64> started = reasons.open() ? startInBackground(reasons.fileName()) : std::nullopt;
     if (!started)
         return answer;
-    return askWhenReady(request, started);
+    const Instance::Answer served = askWhenReady(request, started);
+    if (served.outcome == Instance::Answer::NotRunning)
+        return Instance::Answer { Instance::Answer::Served, Reply::failure(whyNotStarted(reasons)) };
+    return served;
 }
 
-std::optional<qint64> Client::startInBackground()
+QString Client::whyNotStarted(QFile& reasons)
+{
+    constexpr qint64 longest = 4096;
+    reasons.seek(std::max<qint64>(0, reasons.size() - longest));
+    QString told = QString::fromUtf8(reasons.read(longest)).trimmed();
+    told.remove(QStringLiteral("dovrel: "));
+    const QString summary = QStringLiteral("Dovrel could not be started.");
+    return told.isEmpty() ? summary : summary + u' ' + told;
+}
+
+std::optional<qint64> Client::startInBackground(const QString& reasons)
 {
     QProcess process;
     process.setProgram(QCoreApplication::applicationFilePath());
@@ -95,7 +111,7 @@ std::optional<qint64> Client::startInBackground()
     // Detached from the caller: it must not hold the caller's pipes or working folder.
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
+    process.setStandardErrorFile(reasons);
     process.setWorkingDirectory(QDir::rootPath());
     qint64 pid = 0;
     if (!process.startDetached(&pid))

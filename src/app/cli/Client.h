@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QFile;
+
 // A `dovrel` call handing its request to the running instance, which it starts in the
 // background when none runs (except for list and quit). Returns the call's exit status.
 class Client {
@@ -25,8 +27,10 @@ public:
     static int fail(const QString& message);
 
 private:
-    // The started process's id.
-    static std::optional<qint64> startInBackground();
+    // The started process's id; what it writes on standard error goes to `reasons`.
+    static std::optional<qint64> startInBackground(const QString& reasons);
+    // "Dovrel could not be started." and what the started process said.
+    static QString whyNotStarted(QFile& reasons);
     static Instance::Answer askWhenReady(const Request& request, std::optional<qint64> started);
     static std::optional<QString> readInput();
 };
