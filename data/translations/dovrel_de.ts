@@ -428,15 +428,15 @@
     </message>
     <message>
         <source>%1 shows or hides the shelf in any app.</source>
-        <translation>%1 zeigt oder verbirgt die Ablage in jedem Programm.</translation>
+        <translation>%1 zeigt oder verbirgt die Ablage in jeder App.</translation>
     </message>
     <message>
         <source>The desktop keeps %1 for itself, so %2 shows or hides the shelf in any app. For another key, have the desktop&apos;s keyboard shortcuts run the command &quot;dovrel toggle&quot;.</source>
-        <translation>Die Arbeitsumgebung behält %1 für sich, daher zeigt oder verbirgt %2 die Ablage in jedem Programm. Für eine andere Taste lassen Sie die Tastenkürzel der Arbeitsumgebung den Befehl „dovrel toggle“ ausführen.</translation>
+        <translation>Die Arbeitsumgebung behält %1 für sich, daher zeigt oder verbirgt %2 die Ablage in jeder App. Für eine andere Taste lassen Sie die Tastenkürzel der Arbeitsumgebung den Befehl „dovrel toggle“ ausführen.</translation>
     </message>
     <message>
         <source>The desktop keeps %1 for itself. For a key that shows or hides the shelf in any app, have the desktop&apos;s keyboard shortcuts run the command &quot;dovrel toggle&quot;.</source>
-        <translation>Die Arbeitsumgebung behält %1 für sich. Für eine Taste, die die Ablage in jedem Programm zeigt oder verbirgt, lassen Sie die Tastenkürzel der Arbeitsumgebung den Befehl „dovrel toggle“ ausführen.</translation>
+        <translation>Die Arbeitsumgebung behält %1 für sich. Für eine Taste, die die Ablage in jeder App zeigt oder verbirgt, lassen Sie die Tastenkürzel der Arbeitsumgebung den Befehl „dovrel toggle“ ausführen.</translation>
     </message>
 </context>
 <context>
