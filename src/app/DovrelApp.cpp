@@ -3,6 +3,7 @@
 #include "ClipboardWatcher.h"
 #include "DragPasteboard.h"
 #include "DragWatcher.h"
+#include "EdgeTarget.h"
 #include "Expirer.h"
 #include "FolderWatcher.h"
 #include "HotKeys.h"
@@ -18,6 +19,7 @@
 #include "Tray.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 #include <QTimer>
 
 DovrelApp::DovrelApp(Instance& instance, bool background, QObject* parent)
@@ -29,6 +31,7 @@ DovrelApp::DovrelApp(Instance& instance, bool background, QObject* parent)
 
 DovrelApp::~DovrelApp()
 {
+    qDeleteAll(edges);
     delete window;
     instance.end();
 }
@@ -69,7 +72,10 @@ void DovrelApp::showMainWindow()
 void DovrelApp::startWatching()
 {
     ShelfPanel& panel = ShelfPanel::shared();
-    (new DragWatcher(Store::shared(), DragPasteboard::shared(), panel, {}, this))->start();
+    auto* drags = new DragWatcher(Store::shared(), DragPasteboard::shared(), panel, {}, this);
+    drags->start();
+    connect(&panel, &ShelfPanel::dragOverChanged, drags, &DragWatcher::dragOverPanel);
+    watchScreenEdges(*drags);
     ClipboardWatcher::shared().start();
     FolderWatcher& folders = FolderWatcher::shared();
     connect(&folders, &FolderWatcher::arrived, &panel, [&panel] { panel.show(false); });
@@ -77,6 +83,19 @@ void DovrelApp::startWatching()
     Expirer::shared().start();
     HotKeys::shared().registerHotKey(1, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier, [&panel] { panel.toggle(); },
         QStringLiteral("Show or hide the shelf"));
+}
+
+// Only a Wayland session has drags that may begin unseen.
+void DovrelApp::watchScreenEdges(DragWatcher& drags)
+{
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return;
+    for (QScreen* screen : EdgeTarget::screensWithFreeEdge()) {
+        auto* edge = new EdgeTarget(screen);
+        connect(edge, &EdgeTarget::dragArrived, &drags, &DragWatcher::draggedFromOutside);
+        edge->show();
+        edges.append(edge);
+    }
 }
 
 void DovrelApp::connectRequests()

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
 #include <optional>
 
+class DragWatcher;
+class EdgeTarget;
 class Instance;
 class MainWindow;
 class RequestHandler;
@@ -27,6 +30,7 @@ private:
     // The main window is made when it is first shown, so a start at login does not build it.
     void showMainWindow();
     void startWatching();
+    void watchScreenEdges(DragWatcher& drags);
     void connectRequests();
     void quit();
 
@@ -34,4 +38,5 @@ private:
     bool background;
     RequestHandler* handler = nullptr;
     MainWindow* window = nullptr;
+    QList<EdgeTarget*> edges;
 };

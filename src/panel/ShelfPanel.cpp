@@ -4,9 +4,11 @@
 #include "PanelWindowHints.h"
 
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 ShelfPanel::ShelfPanel(QObject* parent)
     : QObject(parent)
@@ -88,6 +90,25 @@ void ShelfPanel::create()
                 owner->hide();
         }));
     }
+    // The window hears of a drag before the part under the pointer does.
+    root->winId();
+    root->windowHandle()->installEventFilter(this);
+}
+
+bool ShelfPanel::eventFilter(QObject*, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+        emit dragOverChanged(true);
+        break;
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+        emit dragOverChanged(false);
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 // A panel the user resized keeps its size; only its position follows the pointer.

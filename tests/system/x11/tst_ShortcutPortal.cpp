@@ -1,5 +1,6 @@
 #include "HotKeys.h"
 #include "Peer.h"
+#include "SessionBus.h"
 #include "XServer.h"
 
 #include <QCoreApplication>
@@ -212,22 +213,6 @@ void TestShortcutPortal::grabsWhereThePortalIsNotOffered()
         return xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+alt+d") }) && QTest::qWaitFor([&] { return runs > 0; }, 200);
     }, 5000));
 }
-
-// A private session bus for the test; the test's own X server runs beside it.
-struct SessionBus {
-    ChildProcess daemon;
-
-    bool start()
-    {
-        daemon.setStandardErrorFile(QProcess::nullDevice());
-        daemon.start(QStringLiteral("dbus-daemon"), { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-            QStringLiteral("--address=unix:tmpdir=") + QDir::tempPath() });
-        if (!daemon.waitForStarted(10000) || !daemon.waitForReadyRead(10000))
-            return false;
-        qputenv("DBUS_SESSION_BUS_ADDRESS", daemon.readLine().trimmed());
-        return true;
-    }
-};
 
 DOVREL_X11_TEST_MAIN(QCoreApplication, TestShortcutPortal, Desk::Bare, SessionBus)
 
