@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "FolderWatcher.h"
+#include "HotKeys.h"
 #include "SaveNotice.h"
 #include "SettingsPanel.h"
 #include "ShelfHost.h"
@@ -104,10 +105,14 @@ QWidget* MainWindow::about(Store& store, ShelfPanel& panel, FolderWatcher& folde
     connect(showShelf, &QPushButton::clicked, &panel, [&panel] { panel.show(false); });
     column->addWidget(showShelf, 0, Qt::AlignLeft);
 
-    column->addWidget(new SettingsPanel({ .watchFolder = [&folders] { folders.start(); },
-                                            .stopWatching = [&folders] { folders.stop(); },
-                                            .requestFeature = &Support::requestFeature },
-        content));
+    auto* settings = new SettingsPanel({ .watchFolder = [&folders] { folders.start(); },
+                                           .stopWatching = [&folders] { folders.stop(); },
+                                           .requestFeature = &Support::requestFeature },
+        content);
+    const auto showHotKeyHelp = [settings] { settings->showHotKeyHelp(HotKeys::shared().heardOnlyInXWindows()); };
+    connect(&HotKeys::shared(), &HotKeys::reachChanged, settings, showHotKeyHelp);
+    showHotKeyHelp();
+    column->addWidget(settings);
     column->addStretch(1);
 
     auto* scroller = new QScrollArea;

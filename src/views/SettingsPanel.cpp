@@ -3,6 +3,7 @@
 #include "AccentButton.h"
 #include "Autostart.h"
 #include "Bookmarks.h"
+#include "HotKeyHelp.h"
 #include "Preferences.h"
 #include "TextStyle.h"
 #include "TintedPanel.h"
@@ -55,10 +56,10 @@ SettingsPanel::SettingsPanel(Actions actions, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    QVBoxLayout* shelf = addCard(QStringLiteral("Shelf"));
+    shelfCard = addCard(QStringLiteral("Shelf"));
     showOnDrag = settingSwitch(QStringLiteral("Show the shelf when I start dragging"), Preferences::showOnDrag, true, this);
-    shelf->addWidget(showOnDrag);
-    shelf->addWidget(note(QStringLiteral("Ctrl+Alt+D shows or hides the shelf in any app.")));
+    shelfCard->addWidget(showOnDrag);
+    shelfCard->addWidget(note(QStringLiteral("Ctrl+Alt+D shows or hides the shelf in any app.")));
 
     QVBoxLayout* collect = addCard(QStringLiteral("Collect by itself"));
     watchClipboard = settingSwitch(QStringLiteral("Put what I copy on the shelf"), Preferences::watchClipboard, false, this);
@@ -89,6 +90,17 @@ SettingsPanel::SettingsPanel(Actions actions, QWidget* parent)
 QFileDialog* SettingsPanel::folderChooser() const
 {
     return chooser;
+}
+
+// Made only when wanted: it reads the desktop's shortcut settings.
+void SettingsPanel::showHotKeyHelp(bool shown)
+{
+    if (shown && !hotKeyHelp) {
+        hotKeyHelp = new HotKeyHelp(QCoreApplication::applicationFilePath(), this);
+        shelfCard->addWidget(hotKeyHelp);
+    }
+    if (hotKeyHelp)
+        hotKeyHelp->setVisible(shown);
 }
 
 QVBoxLayout* SettingsPanel::addCard(const QString& title)

@@ -8,6 +8,7 @@
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
+class HotKeyHelp;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -35,6 +36,10 @@ public:
     // The folder chooser while it is open.
     QFileDialog* folderChooser() const;
 
+    // Shows, under the hot key's note, how to make it work where the desktop hands it to
+    // Dovrel only while one of Dovrel's windows is active.
+    void showHotKeyHelp(bool shown);
+
 private:
     // A tinted card with its title in the accent colour; the card's rows go in the layout.
     QVBoxLayout* addCard(const QString& title);
@@ -50,6 +55,8 @@ private:
     void showExpiry();
 
     Actions actions;
+    QVBoxLayout* shelfCard;
+    HotKeyHelp* hotKeyHelp = nullptr;
     QCheckBox* showOnDrag;
     QCheckBox* watchClipboard;
     QLabel* folderStatus;

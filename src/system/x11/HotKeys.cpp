@@ -1,5 +1,6 @@
 #include "HotKeys.h"
 
+#include "PlasmaShortcuts.h"
 #include "ShortcutPortal.h"
 #include "XDisplay.h"
 
@@ -98,7 +99,7 @@ void HotKeys::registerHotKey(quint32 id, Qt::Key key, Qt::KeyboardModifiers mods
     const std::optional<KeySym> keysym = keysymOf(key);
     if (!keysym)
         return;
-    registrations.append({ id, *keysym, mods, description });
+    registrations.append({ id, key, *keysym, mods, description });
     bind(registrations.last());
 }
 
@@ -122,9 +123,14 @@ void HotKeys::install()
 
 void HotKeys::bind(const Registration& registration)
 {
-    if (portal)
-        portal->bind(QString::number(registration.id), registration.description, triggerText(registration.keysym, registration.mods));
-    else if (display)
+    const QString id = QString::number(registration.id);
+    if (portal) {
+        portal->bind(id, registration.description, triggerText(registration.keysym, registration.mods));
+        return;
+    }
+    // Keys Plasma's service does not take are left to the X grab.
+    const bool heardByPlasma = plasma && plasma->bind(id, registration.description, QKeyCombination(registration.mods, registration.key).toCombined());
+    if (!heardByPlasma && display)
         grab(registration);
 }
 
@@ -132,8 +138,18 @@ void HotKeys::portalUnavailable()
 {
     portal->deleteLater();
     portal = nullptr;
+    if (PlasmaShortcuts::isPlasmaSession()) {
+        plasma = new PlasmaShortcuts(this);
+        connect(plasma, &PlasmaShortcuts::activated, this, [this](const QString& id) { runLater(id.toUInt()); });
+    }
     for (const Registration& registration : registrations)
         bind(registration);
+    emit reachChanged();
+}
+
+bool HotKeys::heardOnlyInXWindows() const
+{
+    return installed && !portal && !plasma && display && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 void HotKeys::grab(const Registration& registration)
