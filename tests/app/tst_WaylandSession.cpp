@@ -26,6 +26,7 @@ constexpr int panelRight = Compositor::width - 12;
 // In the Wayland program: where its drags start, and a spot that takes drops and copies.
 const QPoint dragStart(100, 400);
 const QPoint elsewhere(640, 400);
+const QPoint screenEdge(Compositor::width - 1, 400);
 const int limit = int(DragWatcher::outsideDragLimit.count());
 
 bool panelShown()
@@ -59,13 +60,11 @@ class TestWaylandSession : public QObject {
         return dovrel->start({ QStringLiteral("--background") });
     }
 
-    // The program hears of the compositor's new pointer a while after the remote session
-    // made it, and a press before the pointer has arrived is lost; the program says where
-    // the pointer is, so the pointer is moved there until it does.
+    // The program says where the pointer is once it has seen it.
     bool pointerInWaylandProgram(QPoint at)
     {
         const QByteArray arrived = "at " + QByteArray::number(at.x()) + ' ' + QByteArray::number(at.y());
-        return QTest::qWaitFor([&] { return pointer.moveTo(at + QPoint(1, 0)) && pointer.moveTo(at) && wayland->waitFor(arrived, 200); }, waitMilliseconds);
+        return pointer.moveUntil(at, [&] { return wayland->waitFor(arrived, 200).has_value(); });
     }
 
     // Presses in the Wayland program and moves until its drag has begun.
@@ -152,6 +151,20 @@ private slots:
         QVERIFY(panelStays(true, limit + 2000));
         QVERIFY(dropOnThePanel());
         QTRY_COMPARE_WITH_TIMEOUT(RunningDovrel::command({ QStringLiteral("list") }), kept(), waitMilliseconds);
+    }
+
+    // A drag that took too long went without the panel; pushed against the screen's edge it
+    // brings the panel back.
+    void screenEdgeBringsThePanelBack()
+    {
+        QVERIFY(start());
+        QVERIFY(startDrag());
+        QTRY_VERIFY_WITH_TIMEOUT(panelShown(), waitMilliseconds);
+        QVERIFY(pointer.glideTo(elsewhere));
+        QTRY_VERIFY_WITH_TIMEOUT(!panelShown(), waitMilliseconds);
+
+        QVERIFY(pointer.glideTo(screenEdge));
+        QTRY_VERIFY_WITH_TIMEOUT(panelShown(), waitMilliseconds);
     }
 };
 

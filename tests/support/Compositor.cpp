@@ -19,29 +19,21 @@ bool xAnswers()
 }
 }
 
-bool Compositor::start(Output output)
+bool Compositor::start()
 {
-    return bus.start() && startMutter(output);
+    return bus.start() && startMutter();
 }
 
-bool Compositor::startMutter(Output output)
+bool Compositor::startMutter()
 {
-    const QString size = QStringLiteral("%1x%2").arg(width).arg(height);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : { "WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM" })
+    for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM" })
         environment.remove(QString::fromLatin1(name));
-    QStringList arguments { QStringLiteral("--wayland") };
-    if (output == Output::Headless) {
-        environment.remove(QStringLiteral("DISPLAY"));
-        arguments << QStringLiteral("--headless") << QStringLiteral("--virtual-monitor") << size;
-    } else {
-        environment.insert(QStringLiteral("MUTTER_DEBUG_DUMMY_MODE_SPECS"), size);
-        arguments << QStringLiteral("--nested");
-    }
     mutter.setProcessEnvironment(environment);
     mutter.setStandardOutputFile(QProcess::nullDevice());
     mutter.setStandardErrorFile(logFolder.filePath(QStringLiteral("mutter.log")));
-    mutter.start(QStringLiteral("mutter"), arguments);
+    mutter.start(QStringLiteral("mutter"), { QStringLiteral("--wayland"), QStringLiteral("--headless"), QStringLiteral("--virtual-monitor"),
+        QStringLiteral("%1x%2").arg(width).arg(height) });
     if (!mutter.waitForStarted(waitMilliseconds))
         return false;
     // "Using public X11 display :1, (using :2 for managed services)"

@@ -20,18 +20,14 @@ public:
     Compositor(const Compositor&) = delete;
     Compositor& operator=(const Compositor&) = delete;
 
-    // Where the compositor shows its screen: nowhere, or in a window on the X server that
-    // DISPLAY names when it starts (to take screenshots of).
-    enum class Output { Headless, Window };
-
     // False when either did not come up; XDG_RUNTIME_DIR must be a private folder.
-    bool start(Output output = Output::Headless);
+    bool start();
 
     // The environment of a native Wayland client.
     static QProcessEnvironment waylandClient();
 
 private:
-    bool startMutter(Output output);
+    bool startMutter();
     // What the log says after `label` once it has said it; empty when it did not in time.
     QString logged(const QString& label);
 

@@ -3,6 +3,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusReply>
+#include <QTest>
 
 namespace {
 const QString service = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
@@ -50,6 +51,11 @@ bool RemotePointer::moveTo(QPoint to)
         return true;
     at = to;
     return call(QStringLiteral("NotifyPointerMotionRelative"), { double(by.x()), double(by.y()) });
+}
+
+bool RemotePointer::moveUntil(QPoint to, const std::function<bool()>& arrived)
+{
+    return QTest::qWaitFor([&] { return moveTo(to + QPoint(1, 0)) && moveTo(to) && arrived(); }, 20'000);
 }
 
 bool RemotePointer::glideTo(QPoint to, int step)

@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QString>
 
+#include <functional>
+
 // The pointer of a test's compositor, moved and pressed through Mutter's remote desktop
 // service on the session bus, as a user's mouse would. It knows where the pointer is: the
 // first move pushes it into the top left corner, and relative moves are exact after that.
@@ -17,6 +19,10 @@ public:
     // Opens the remote session; false when the compositor does not offer one.
     bool start();
     bool moveTo(QPoint at);
+    // A program hears of the pointer a while after the session made it, and a press before
+    // then is lost: moves to `at` again, by way of a pixel beside it, until `arrived` says the
+    // program under it has seen it there.
+    bool moveUntil(QPoint at, const std::function<bool()>& arrived);
     // Moves to `at` in steps of about `step` pixels, as a hand does.
     bool glideTo(QPoint at, int step = 40);
     bool press();
