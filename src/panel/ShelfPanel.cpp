@@ -3,6 +3,7 @@
 #include "PanelRoot.h"
 #include "PanelWindowHints.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
@@ -91,12 +92,13 @@ void ShelfPanel::create()
         }));
     }
     // The window hears of a drag before the part under the pointer does.
-    root->winId();
-    root->windowHandle()->installEventFilter(this);
+    qApp->installEventFilter(this);
 }
 
-bool ShelfPanel::eventFilter(QObject*, QEvent* event)
+bool ShelfPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched != root->windowHandle())
+        return false;
     switch (event->type()) {
     case QEvent::DragEnter:
         emit dragOverChanged(true);
