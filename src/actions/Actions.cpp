@@ -72,6 +72,21 @@ std::optional<QString> Actions::convert(const QString& source, const QString& fo
     return made->keep();
 }
 
+QStringList Actions::convertAll(const QStringList& sources, const QString& format,
+    std::optional<int> maxSide, const QString& itemsFolder, const Progress& progress)
+{
+    QStringList converted;
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        const auto share = [&](qint64 done, qint64 total) {
+            if (progress && total > 0)
+                progress(i * total + done, sources.size() * total);
+        };
+        if (const std::optional<QString> made = convert(sources[i], format, maxSide, pictureQuality, itemsFolder, share))
+            converted.append(*made);
+    }
+    return converted;
+}
+
 std::optional<QSize> Actions::pixelSize(const QString& path)
 {
     return PictureCodec::pixelSize(path);

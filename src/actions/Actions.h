@@ -38,6 +38,12 @@ public:
     static std::optional<QString> convert(const QString& source, const QString& format,
         std::optional<int> maxSide, double quality, const QString& itemsFolder,
         const Progress& progress = {});
+    // The quality the shelf converts pictures at.
+    static constexpr double pictureQuality = 0.85;
+    // `convert` of each of `sources` in turn at `pictureQuality`, each one share of the
+    // progress; the files made, in order.
+    static QStringList convertAll(const QStringList& sources, const QString& format,
+        std::optional<int> maxSide, const QString& itemsFolder, const Progress& progress = {});
     // The stored width and height of a picture, before its orientation is applied.
     static std::optional<QSize> pixelSize(const QString& path);
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QThread>
 #include <QUtf8StringView>
 
 #include <zip.h>
@@ -190,6 +191,12 @@ void reportProgress(zip_t*, double share, void* state)
     (*progress)(qint64(share * double(total)), total);
 }
 
+// A thread asked to stop stops writing the archive.
+int interrupted(zip_t*, void*)
+{
+    return QThread::currentThread()->isInterruptionRequested() ? 1 : 0;
+}
+
 } // namespace
 
 QStringList ZipArchive::entryNames(const QStringList& paths)
@@ -234,6 +241,7 @@ bool ZipArchive::write(const QString& archive, const QString& root, const QStrin
     std::pair<const PictureCodec::Progress*, qint64> state { &progress, 1 };
     if (progress)
         zip_register_progress_callback_with_state(zip, 0.001, reportProgress, nullptr, &state);
+    zip_register_cancel_callback_with_state(zip, interrupted, nullptr, nullptr);
     // libzip streams the files into a temporary file beside the archive, and renames it
     // only when everything was written. A file deleted meanwhile spoils that attempt; the
     // archive is then made again from the rest.

@@ -17,7 +17,8 @@ public:
     // with `paths` inside under their entry names: folders with their contents, symbolic
     // links as links (never followed), names flagged as UTF-8. What cannot be read is left
     // out. False, with no file left at `archive`, when nothing could be packed or the
-    // archive could not be written whole. `progress` counts the bytes of the files.
+    // archive could not be written whole, or when the calling thread is asked to stop
+    // (`QThread::requestInterruption`). `progress` counts the bytes of the files.
     static bool write(const QString& archive, const QString& root, const QStringList& paths,
         const PictureCodec::Progress& progress = {});
 };

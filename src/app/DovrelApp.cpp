@@ -12,6 +12,7 @@
 #include "ItemActions.h"
 #include "MainWindow.h"
 #include "RequestHandler.h"
+#include "SaveAlert.h"
 #include "ShelfHost.h"
 #include "ShelfPanel.h"
 #include "ShelfView.h"
@@ -21,6 +22,15 @@
 #include <QCoreApplication>
 #include <QScreen>
 #include <QTimer>
+
+namespace {
+// Ctrl+Alt+D, and where the desktop keeps that for itself (Xfce shows the desktop with it),
+// the first of the others it leaves free.
+const QKeyCombination shelfKeys[] = {
+    Qt::CTRL | Qt::ALT | Qt::Key_D,
+    Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_D,
+};
+}
 
 DovrelApp::DovrelApp(Instance& instance, bool background, QObject* parent)
     : QObject(parent)
@@ -48,8 +58,11 @@ std::optional<QString> DovrelApp::start()
     panel.setStore(store);
     startWatching();
 
+    // The save notice lives in the main window; without it, the desktop tells.
+    new SaveAlert(store, [this] { return window && window->isVisible(); }, this);
     auto* tray = new Tray(store, panel, this);
     connect(tray, &Tray::quitRequested, this, &DovrelApp::quit);
+    tray->showShelfKey(shelfKey.had);
     tray->show();
     if (!background)
         showMainWindow();
@@ -64,6 +77,7 @@ void DovrelApp::showMainWindow()
     if (!window) {
         window = new MainWindow(Store::shared(), Intake::shared(), ShelfPanel::shared(), FolderWatcher::shared());
         connect(window, &MainWindow::quitRequested, this, &DovrelApp::quit);
+        window->showShelfKey(shelfKey);
     }
     window->bringUp();
 }
@@ -81,8 +95,21 @@ void DovrelApp::startWatching()
     connect(&folders, &FolderWatcher::arrived, &panel, [&panel] { panel.show(false); });
     folders.start();
     Expirer::shared().start();
-    HotKeys::shared().registerHotKey(1, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier, [&panel] { panel.toggle(); },
-        QStringLiteral("Show or hide the shelf"));
+    registerShelfKey();
+}
+
+void DovrelApp::registerShelfKey()
+{
+    ShelfPanel& panel = ShelfPanel::shared();
+    shelfKey.wanted = QKeySequence(shelfKeys[0]);
+    quint32 id = 1;
+    for (const QKeyCombination key : shelfKeys) {
+        if (HotKeys::shared().registerHotKey(id++, key.key(), key.keyboardModifiers(), [&panel] { panel.toggle(); },
+                tr("Show or hide the shelf"))) {
+            shelfKey.had = QKeySequence(key);
+            return;
+        }
+    }
 }
 
 // Only a Wayland session has drags that may begin unseen.

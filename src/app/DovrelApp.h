@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SettingsPanel.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -31,6 +33,7 @@ private:
     void showMainWindow();
     void startWatching();
     void watchScreenEdges(DragWatcher& drags);
+    void registerShelfKey();
     void connectRequests();
     void quit();
 
@@ -38,5 +41,6 @@ private:
     bool background;
     RequestHandler* handler = nullptr;
     MainWindow* window = nullptr;
+    SettingsPanel::ShelfKey shelfKey;
     QList<EdgeTarget*> edges;
 };

@@ -10,11 +10,12 @@
 #include "Support.h"
 #include "TintedPanel.h"
 
-#include <QHBoxLayout>
+#include <QBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -59,13 +60,33 @@ MainWindow::MainWindow(Store& store, Intake& intake, ShelfPanel& panel, FolderWa
     auto* body = new TintedPanel({ .tint = std::nullopt, .fillOpacity = 0.04, .radius = 0 }, this);
     body->setBackgroundRole(QPalette::Base);
     body->setAutoFillBackground(true);
-    auto* columns = new QHBoxLayout(body);
+    columns = new QBoxLayout(QBoxLayout::LeftToRight, body);
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(0);
     columns->addWidget(about(store, panel, folders), 1);
     columns->addWidget(shelf(store, intake));
     setCentralWidget(body);
     addMenus();
+    arrangeColumns();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    arrangeColumns();
+}
+
+// A tiling window manager gives the window the size of its tile, below its smallest size
+// too. Too narrow for the column beside the shelf, the shelf goes under the column and
+// both share the height, so the column's texts still wrap to the width and nothing is cut.
+void MainWindow::arrangeColumns()
+{
+    const int columnWidth = aboutContent->minimumSizeHint().width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const bool sideBySide = width() >= columnWidth + shelfWidth;
+    columns->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    columns->setStretchFactor(shelfSide, sideBySide ? 0 : 1);
+    shelfSide->setMinimumWidth(sideBySide ? shelfWidth : 0);
+    shelfSide->setMaximumWidth(sideBySide ? shelfWidth : QWIDGETSIZE_MAX);
 }
 
 void MainWindow::bringUp()
@@ -81,6 +102,7 @@ void MainWindow::bringUp()
 QWidget* MainWindow::about(Store& store, ShelfPanel& panel, FolderWatcher& folders)
 {
     auto* content = new QWidget;
+    aboutContent = content;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(margin, margin, margin, margin);
     column->setSpacing(spacing);
@@ -92,7 +114,7 @@ QWidget* MainWindow::about(Store& store, ShelfPanel& panel, FolderWatcher& folde
 
     column->addWidget(new SaveNotice(store, content));
 
-    auto* intro = new QLabel(QStringLiteral(
+    auto* intro = new QLabel(tr(
         "A place to put files, pictures, text and links down for a moment while you move between windows, desktops and "
         "full-screen apps. Start dragging anything and the shelf appears at the edge of the screen; drop it there, go "
         "where it belongs, and drag it out again."), content);
@@ -100,16 +122,16 @@ QWidget* MainWindow::about(Store& store, ShelfPanel& panel, FolderWatcher& folde
     intro->setWordWrap(true);
     column->addWidget(intro);
 
-    auto* showShelf = prominentButton(QStringLiteral("Show the shelf"), content);
+    auto* showShelf = prominentButton(tr("Show the shelf"), content);
     showShelf->setObjectName(QStringLiteral("showShelf"));
     connect(showShelf, &QPushButton::clicked, &panel, [&panel] { panel.show(false); });
     column->addWidget(showShelf, 0, Qt::AlignLeft);
 
-    auto* settings = new SettingsPanel({ .watchFolder = [&folders] { folders.start(); },
-                                           .stopWatching = [&folders] { folders.stop(); },
-                                           .requestFeature = &Support::requestFeature },
+    settings = new SettingsPanel({ .watchFolder = [&folders] { folders.start(); },
+                                     .stopWatching = [&folders] { folders.stop(); },
+                                     .requestFeature = &Support::requestFeature },
         content);
-    const auto showHotKeyHelp = [settings] { settings->showHotKeyHelp(HotKeys::shared().heardOnlyInXWindows()); };
+    const auto showHotKeyHelp = [this] { settings->showHotKeyHelp(HotKeys::shared().heardOnlyInXWindows()); };
     connect(&HotKeys::shared(), &HotKeys::reachChanged, settings, showHotKeyHelp);
     showHotKeyHelp();
     column->addWidget(settings);
@@ -131,7 +153,7 @@ QWidget* MainWindow::shelf(Store& store, Intake& intake)
 {
     auto* side = new TintedPanel({ .tint = std::nullopt, .fillOpacity = 0.05, .radius = 0 });
     side->setObjectName(QStringLiteral("shelfSide"));
-    side->setFixedWidth(shelfWidth);
+    shelfSide = side;
     auto* fill = new QVBoxLayout(side);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(ShelfHost::make(store, intake, {}, side));
@@ -141,8 +163,8 @@ QWidget* MainWindow::shelf(Store& store, Intake& intake)
 void MainWindow::addMenus()
 {
     QMenu* dovrel = menuBar()->addMenu(QStringLiteral("Dovrel"));
-    QAction* quit = dovrel->addAction(QStringLiteral("Quit Dovrel"), this, &MainWindow::quitRequested);
+    QAction* quit = dovrel->addAction(tr("Quit Dovrel"), this, &MainWindow::quitRequested);
     quit->setShortcut(QKeySequence::Quit);
-    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
-    help->addAction(QStringLiteral("Request a feature"), this, &Support::requestFeature);
+    QMenu* help = menuBar()->addMenu(tr("Help"));
+    help->addAction(tr("Request a feature"), this, &Support::requestFeature);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "SettingsPanel.h"
+
 #include <QMainWindow>
 
 class FolderWatcher;
+class QBoxLayout;
 class Intake;
 class ShelfPanel;
 class Store;
@@ -21,12 +24,22 @@ public:
 
     // Shows the window in front, also when it was closed or minimized.
     void bringUp();
+    void showShelfKey(const SettingsPanel::ShelfKey& key) { settings->showShelfKey(key); }
 
 signals:
     void quitRequested();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* about(Store& store, ShelfPanel& panel, FolderWatcher& folders);
     QWidget* shelf(Store& store, Intake& intake);
     void addMenus();
+    void arrangeColumns();
+
+    QBoxLayout* columns = nullptr;
+    QWidget* aboutContent = nullptr;
+    QWidget* shelfSide = nullptr;
+    SettingsPanel* settings = nullptr;
 };

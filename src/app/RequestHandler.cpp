@@ -2,9 +2,11 @@
 
 #include "DataFile.h"
 #include "Intake.h"
+#include "ItemsFolder.h"
 #include "Store.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -62,15 +64,26 @@ Reply RequestHandler::serve(const Request& request)
         if (!std::all_of(request.values.begin(), request.values.end(), QDir::isAbsolutePath))
             return Reply::failure(QStringLiteral("Paths must be absolute."));
         intake.addFiles(request.values);
-        break;
+        return savedOrWhyNot();
     case Command::AddText:
         intake.addText(request.values.value(0));
-        break;
+        return savedOrWhyNot();
     case Command::List:
         return list(request.json);
     case Command::Quit:
         emit quitRequested();
         break;
+    case Command::NewShelf: {
+        ShelfModel model = store.model();
+        model.newShelf();
+        store.setModel(model);
+        emit panelShowRequested();
+        break;
+    }
+    case Command::CurrentShelf:
+        return Reply { 0, store.shelf().name.toUtf8(), {} };
+    case Command::AddMade:
+        return addMade(request.values);
     }
     return {};
 }
@@ -84,6 +97,37 @@ QString RequestHandler::listLines(const QList<ShelfItem>& items)
             + QLatin1Char('\n');
     }
     return lines;
+}
+
+Reply RequestHandler::addMade(const QStringList& paths)
+{
+    QList<Store::Kept> kept;
+    for (const QString& path : paths) {
+        // Only what an action wrote alone into a folder of its own may become a kept copy,
+        // which the shelf deletes with its item.
+        const std::optional<QString> part = ItemsFolder::ownedPart(path, store.folder());
+        const QFileInfo file(path);
+        if (!QDir::isAbsolutePath(path) || !part || !part->contains(u'/') || file.isSymLink() || !file.isFile())
+            return Reply::failure(QStringLiteral("Not a file Dovrel made: ") + path);
+        kept.append(Store::Kept { path, std::nullopt });
+    }
+    intake.addCopies(kept);
+    QByteArray landed;
+    for (const ShelfItem& item : store.shelf().items)
+        if (paths.contains(item.path))
+            landed += item.path.toUtf8() + '\n';
+    if (landed.isEmpty())
+        return Reply::failure(QStringLiteral("The shelf already holds what was made."));
+    if (const std::optional<QString> reason = store.unsaved())
+        return Reply::failure(*reason);
+    return Reply { 0, landed, {} };
+}
+
+Reply RequestHandler::savedOrWhyNot() const
+{
+    if (const std::optional<QString> reason = store.unsaved())
+        return Reply::failure(*reason);
+    return {};
 }
 
 Reply RequestHandler::list(bool json) const

@@ -36,6 +36,11 @@ signals:
 
 private:
     Reply list(bool json) const;
+    // Puts files `dovrel make` wrote into the items folder on the current shelf as kept
+    // copies; the reply lists those now on it.
+    Reply addMade(const QStringList& paths);
+    // A change the shelf took but the data file did not fails the call that made it.
+    Reply savedOrWhyNot() const;
 
     Store& store;
     Intake& intake;

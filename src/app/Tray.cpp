@@ -16,14 +16,13 @@ Tray::Tray(Store& store, ShelfPanel& panel, QObject* parent)
     , items(new QMenu)
     , icon(new QSystemTrayIcon(AppIcons::tray(), this))
 {
-    QAction* toggle = items->addAction(QStringLiteral("Show or hide the shelf"), &panel, &ShelfPanel::toggle);
-    // Shown in the shortcut column; the key itself is the desktop-wide one registered apart.
-    toggle->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D));
+    toggle = items->addAction(tr("Show or hide the shelf"), &panel, &ShelfPanel::toggle);
     toggle->setShortcutContext(Qt::WidgetShortcut);
-    items->addAction(QStringLiteral("New shelf"), this, &Tray::newShelf);
+    showShelfKey(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D));
+    items->addAction(tr("New shelf"), this, &Tray::newShelf);
     items->addSeparator();
-    items->addAction(QStringLiteral("Request a feature"), this, &Support::requestFeature);
-    items->addAction(QStringLiteral("Quit Dovrel"), this, &Tray::quitRequested);
+    items->addAction(tr("Request a feature"), this, &Support::requestFeature);
+    items->addAction(tr("Quit Dovrel"), this, &Tray::quitRequested);
 
     icon->setToolTip(QStringLiteral("Dovrel"));
     icon->setContextMenu(items);
@@ -42,6 +41,12 @@ Tray::~Tray()
 void Tray::show()
 {
     icon->show();
+}
+
+// Shown in the shortcut column; the key itself is the desktop-wide one registered apart.
+void Tray::showShelfKey(const QKeySequence& key)
+{
+    toggle->setShortcut(key);
 }
 
 void Tray::newShelf()

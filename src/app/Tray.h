@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QObject>
 
+class QAction;
 class QMenu;
 class QSystemTrayIcon;
 class ShelfPanel;
@@ -19,6 +21,8 @@ public:
     // Puts the icon in the tray; a tray that comes up later (as at login) takes it then.
     void show();
     QMenu* menu() const { return items; }
+    // Names the key that shows or hides the shelf, or none; until told, Ctrl+Alt+D.
+    void showShelfKey(const QKeySequence& key);
 
 signals:
     void quitRequested();
@@ -29,5 +33,6 @@ private:
     Store& store;
     ShelfPanel& panel;
     QMenu* items;
+    QAction* toggle;
     QSystemTrayIcon* icon;
 };

@@ -11,6 +11,10 @@
 // The data file's JSON form of a ShelfModel.
 class DataFile {
 public:
+    // Data files are read whole and decoded at several times their size: a file over
+    // 64 MiB (some hundred thousand items) is taken for damaged and never read.
+    static constexpr qint64 sizeLimit = 64 * 1024 * 1024;
+
     // The model in the file's bytes, or nothing when they are not a valid data file.
     static std::optional<ShelfModel> read(const QByteArray& bytes);
     // The exact bytes of the file, or nothing when a value cannot be written. With

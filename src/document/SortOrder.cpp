@@ -4,6 +4,7 @@
 #include "TextRules.h"
 
 #include <QCollator>
+#include <QCoreApplication>
 #include <QCollatorSortKey>
 #include <QLocale>
 
@@ -115,15 +116,15 @@ QString SortOrder::title() const
 {
     switch (value) {
     case Oldest:
-        return QStringLiteral("Oldest first");
+        return QCoreApplication::translate("SortOrder", "Oldest first");
     case Name:
-        return QStringLiteral("By name");
+        return QCoreApplication::translate("SortOrder", "By name");
     case Kind:
-        return QStringLiteral("By kind");
+        return QCoreApplication::translate("SortOrder", "By kind");
     case Newest:
         break;
     }
-    return QStringLiteral("Newest first");
+    return QCoreApplication::translate("SortOrder", "Newest first");
 }
 
 QList<ShelfItem> SortOrder::apply(const QList<ShelfItem>& items, const QString& search) const

@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -31,10 +30,14 @@ QColor withOpacity(QColor colour, qreal opacity)
 }
 
 PanelRoot::PanelRoot(bool translucent)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
     , translucent(translucent)
     , body(new QVBoxLayout(this))
 {
+    // Not a Qt::Tool: Qt makes those transient for its hidden leader window, and window
+    // managers keep transient windows on their leader's desktop. Its type, a utility window,
+    // and its states, staying above the others among them, are asked before every mapping
+    // (ShelfPanel).
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_TranslucentBackground, translucent);
     setMinimumSize(smallestSize);
@@ -173,28 +176,31 @@ void PanelRoot::showEdgeCursor(QPoint point)
     }
 }
 
-// Qt asks the server where the window is whenever it hears that the window was configured.
-// Asked after the window manager took the window into its frame and before it moved the
-// frame into place, the server answers with the frame's starting corner, and nothing
-// corrects that while the panel stays put: menus and dialogs opened from the panel would
-// go by that corner. Once the window is on screen, the window manager has placed it. The
-// server counts device pixels; Qt scales them about the screen's corner.
-void PanelRoot::takeServerPosition()
+void PanelRoot::showEvent(QShowEvent* event)
 {
-    const std::optional<QPoint> onServer = PanelWindowHints::position(winId());
-    if (!onServer)
-        return;
-    const QPoint corner = screen()->geometry().topLeft();
-    const QPoint place = corner + (*onServer - corner) / devicePixelRatioF();
-    if (place != geometry().topLeft())
-        move(place - geometry().topLeft() + pos());
+    asked = geometry().topLeft();
+    QWidget::showEvent(event);
+}
+
+// Qt asks the server where the window is whenever it hears that the window was configured.
+// While the window manager is still placing the window, the server may answer with the
+// frame's starting corner, which Qt then keeps: menus and dialogs opened from the panel
+// would go by that corner. So once the window is on screen, a position heard since the
+// show that differs from the one asked for is corrected by asking for that one again;
+// nothing read back ever replaces it.
+void PanelRoot::keepAskedPosition()
+{
+    if (asked && geometry().topLeft() != *asked)
+        move(*asked - geometry().topLeft() + pos());
 }
 
 void PanelRoot::exposureChanged()
 {
     const bool exposed = windowHandle()->isExposed();
-    if (exposed && !onScreen)
-        takeServerPosition();
+    if (exposed && !onScreen) {
+        keepAskedPosition();
+        PanelWindowHints::wantsNoAttention(winId());
+    }
     onScreen = exposed;
 }
 

@@ -37,6 +37,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -55,7 +56,7 @@ private:
     bool startSystemDrag(Qt::Edges edges);
     void dragTo(QPoint pointer);
     void showEdgeCursor(QPoint point);
-    void takeServerPosition();
+    void keepAskedPosition();
     void exposureChanged();
 
     bool translucent;
@@ -64,4 +65,6 @@ private:
     std::optional<Drag> drag;
     // The window was exposed when last heard of.
     bool onScreen = false;
+    // Where the window was asked to be when it was last shown.
+    std::optional<QPoint> asked;
 };

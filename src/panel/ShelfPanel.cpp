@@ -38,7 +38,7 @@ void ShelfPanel::show(bool automatic)
     shownAutomatically = automatic && hidden;
     if (hidden) {
         place();
-        PanelWindowHints::showOnEveryDesktop(root->winId());
+        PanelWindowHints::prepareForMapping(root->winId());
         root->show();
     } else {
         root->raise();

@@ -1,7 +1,9 @@
 #include "FileTree.h"
 
+#include "MountPlace.h"
 #include "NativePath.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -178,11 +180,10 @@ bool copyEntry(int fromDir, const char* fromName, int toDir, const char* toName,
     return copyFolder(fromDir, fromName, toDir, toName, receiver);
 }
 
-bool removeContents(int parent, const char* name, dev_t device)
+bool removeContents(int parent, const char* name, const MountPlace& place)
 {
     Listing folder(openFolder(parent, name));
-    struct stat info;
-    if (!folder.valid() || ::fstat(folder.fd(), &info) != 0 || info.st_dev != device)
+    if (!folder.valid() || MountPlace::of(folder.fd()) != place)
         return false;
     bool removed = true;
     while (const char* child = folder.next()) {
@@ -192,7 +193,7 @@ bool removeContents(int parent, const char* name, dev_t device)
             continue;
         }
         const bool isFolder = S_ISDIR(childInfo.st_mode);
-        if (isFolder && !removeContents(folder.fd(), child, device))
+        if (isFolder && !removeContents(folder.fd(), child, place))
             removed = false;
         else if (::unlinkat(folder.fd(), child, isFolder ? AT_REMOVEDIR : 0) != 0)
             removed = false;
@@ -232,16 +233,17 @@ bool FileTree::removeEntry(const QString& folder, const QByteArray& name)
 {
     if (!isPlainName(name))
         return false;
-    const Descriptor parent(openGivenFolder(folder));
-    struct stat parentInfo;
+    // A folder that is itself a link leads to someone else's files: nothing in it is deleted.
+    const Descriptor parent(::open(NativePath::encode(QDir::cleanPath(folder)).constData(),
+        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info;
-    if (!parent.valid() || ::fstat(parent.get(), &parentInfo) != 0
-        || ::fstatat(parent.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    if (!parent.valid() || ::fstatat(parent.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     if (!S_ISDIR(info.st_mode))
         return ::unlinkat(parent.get(), name.constData(), 0) == 0;
-    // A folder mounted here belongs to another device: it is never emptied.
-    if (info.st_dev != parentInfo.st_dev || !removeContents(parent.get(), name.constData(), parentInfo.st_dev))
+    // A folder mounted here, even from the same device (a bind mount), is never emptied.
+    const MountPlace place = MountPlace::of(parent.get());
+    if (!place.known() || !removeContents(parent.get(), name.constData(), place))
         return false;
     return ::unlinkat(parent.get(), name.constData(), AT_REMOVEDIR) == 0;
 }

@@ -5,8 +5,8 @@
 #include <QString>
 
 // File operations for the items and data folders that never follow a symbolic link,
-// never leave the device they start on, and never touch anything above the folder they
-// are given.
+// never cross into another mount (bind mounts included), and never touch anything above
+// the folder they are given.
 class FileTree {
 public:
     // Copies the file, folder or symbolic link (as a link) at `source` to `target`, which
@@ -18,7 +18,8 @@ public:
     // The raw names directly inside `folder`; empty when it cannot be listed.
     static QList<QByteArray> entries(const QString& folder);
     // Deletes the entry `name` directly inside `folder`: a link or file is unlinked, a
-    // folder is emptied first. True when it is gone.
+    // folder is emptied first. Nothing is deleted when `folder` itself is a symbolic link.
+    // True when it is gone.
     static bool removeEntry(const QString& folder, const QByteArray& name);
     // Deletes `name` directly inside `folder` only when it is a regular file; a link, a
     // folder or anything else stays. True when a file was deleted.

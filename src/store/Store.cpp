@@ -5,6 +5,7 @@
 #include "DataFile.h"
 #include "FileTree.h"
 #include "NativePath.h"
+#include "SetAsideNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 
 #include <unistd.h>
 
@@ -128,7 +130,7 @@ Store::Store(std::optional<QString> file, std::optional<QString> folder, std::op
         current = loaded.model;
         // A store on another data file shares the default items folder only to read it.
         if (dataFile && (folder || isDefaultFile(*dataFile)))
-            tidy(itemsPath, current, setAsideText(*dataFile));
+            tidy(itemsPath, current, setAsideText(*dataFile, itemsPath));
         break;
     case Loaded::Unreadable:
         setAsidePath = loaded.movedTo;
@@ -137,6 +139,10 @@ Store::Store(std::optional<QString> file, std::optional<QString> folder, std::op
     case Loaded::Nothing:
         break;
     }
+    // A data file that cannot be replaced (a read-only folder) is told from the start,
+    // before the first change is lost.
+    failed = dataFile && !blocked && ::access(NativePath::encode(QFileInfo(*dataFile).path()).constData(), W_OK) != 0
+        && errno != ENOENT;
 }
 
 Store::~Store()
@@ -204,6 +210,11 @@ Store::Loaded Store::read(const std::optional<QString>& file)
     // A folder, a pipe or a device is not a data file and must never be read from or replaced.
     if (!info.isFile())
         return loaded;
+    // Far beyond any shelf's file; decoding it would take many times its size in memory.
+    if (info.size() > DataFile::sizeLimit) {
+        loaded.movedTo = putAside(*file, QDateTime::currentDateTime());
+        return loaded;
+    }
     QFile input(*file);
     if (!input.open(QIODevice::ReadOnly))
         return loaded;
@@ -276,12 +287,17 @@ void Store::endLoading(int count)
 std::optional<QString> Store::notice() const
 {
     if (setAsidePath)
-        return QStringLiteral("Your earlier shelves could not be opened. A copy was kept as \u201C%1\u201D, so nothing in it is lost.")
+        return tr("Your earlier shelves could not be opened. A copy was kept as “%1”, so nothing in it is lost.")
             .arg(QFileInfo(*setAsidePath).fileName());
+    return unsaved();
+}
+
+std::optional<QString> Store::unsaved() const
+{
     if (blocked)
-        return QStringLiteral("Changes can't be saved right now. Your earlier shelves could not be read, so they are left exactly as they were.");
+        return tr("Changes can't be saved right now. Your earlier shelves could not be read, so they are left exactly as they were.");
     if (failed)
-        return QStringLiteral("Changes can't be saved right now. Check that there is free space on this device.");
+        return tr("Changes can't be saved right now. Check that there is free space on this device.");
     return std::nullopt;
 }
 
@@ -490,23 +506,22 @@ void Store::tidy(const QString& folder, const ShelfModel& keeping, const QString
     }
 }
 
-QString Store::setAsideText(const QString& file)
+QString Store::setAsideText(const QString& file, const QString& folder)
 {
     const QFileInfo info(file);
     const QString prefix = info.completeBaseName() + QStringLiteral(".unreadable-");
-    const QDir folder = info.dir();
-    QStringList texts;
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
-        if (!name.startsWith(prefix))
-            continue;
-        QFile setAside(folder.filePath(name));
-        if (!setAside.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray bytes = setAside.readAll();
-        if (setAside.error() == QFileDevice::NoError)
-            texts.append(QString::fromUtf8(bytes));
-    }
-    return texts.join(u'\n');
+    const QDir dataFolder = info.dir();
+    QSet<QString> entries;
+    for (const QByteArray& entry : FileTree::entries(folder))
+        entries.insert(NativePath::decode(entry));
+    // Nothing to protect: the set-aside files are not read, nor is an empty result remembered.
+    if (entries.isEmpty())
+        return {};
+    QStringList names;
+    for (const QString& name : dataFolder.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+        if (name.startsWith(prefix))
+            names += SetAsideNames::mentioned(dataFolder.filePath(name), entries);
+    return names.join(u'\n');
 }
 
 QString Store::topEntry(const QString& part)

@@ -76,6 +76,9 @@ public:
     void endLoading(int count = 1);
     // The save notice's text, absent when there is nothing to tell.
     std::optional<QString> notice() const;
+    // The notice's text for why the document in memory is not in the data file (a failed
+    // or blocked save); absent while every change is saved.
+    std::optional<QString> unsaved() const;
 
     // The current shelf.
     Shelf shelf() const;
@@ -105,8 +108,9 @@ public:
     // Deletes every entry of `folder` that no item of `keeping` uses and whose name
     // `protecting` does not mention.
     static void tidy(const QString& folder, const ShelfModel& keeping, const QString& protecting);
-    // The texts of the data files set aside as unreadable next to `file`, one per line.
-    static QString setAsideText(const QString& file);
+    // The entries of `folder` that data files set aside as unreadable next to `file`
+    // mention, one per line.
+    static QString setAsideText(const QString& file, const QString& folder);
     // The first component of an items-folder part: the kept copy's UUID folder.
     static QString topEntry(const QString& part);
 

@@ -20,13 +20,11 @@ Ask Ask::deleteShelf(const QUuid& id, int count)
 QString Ask::title() const
 {
     if (action == Case::Clear)
-        return items == 1 ? QStringLiteral("Remove the 1 item on this shelf?")
-                          : QStringLiteral("Remove all %1 items on this shelf?").arg(items);
-    return items == 1 ? QStringLiteral("Delete this shelf and its 1 item?")
-                      : QStringLiteral("Delete this shelf and its %1 items?").arg(items);
+        return items == 1 ? tr("Remove the 1 item on this shelf?") : tr("Remove all %n items on this shelf?", nullptr, items);
+    return items == 1 ? tr("Delete this shelf and its 1 item?") : tr("Delete this shelf and its %n items?", nullptr, items);
 }
 
 QString Ask::actionTitle() const
 {
-    return action == Case::Clear ? QStringLiteral("Remove all") : QStringLiteral("Delete the shelf");
+    return action == Case::Clear ? tr("Remove all") : tr("Delete the shelf");
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QUuid>
 
 // A destructive shelf action waiting for the user's confirmation, with the number of
 // items it concerned when the user asked.
 class Ask {
+    Q_DECLARE_TR_FUNCTIONS(Ask)
+
 public:
     enum class Case { Clear, Delete };
 

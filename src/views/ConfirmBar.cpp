@@ -34,7 +34,7 @@ ConfirmBar::ConfirmBar(Confirmation& confirmation, QWidget* parent)
     title->setWordWrap(true);
     column->addWidget(title);
 
-    auto* sentence = new QLabel(QStringLiteral("Your own files stay where they are. Pictures and other things Dovrel keeps itself are deleted."), this);
+    auto* sentence = new QLabel(tr("Your own files stay where they are. Pictures and other things Dovrel keeps itself are deleted."), this);
     sentence->setFont(TextStyle::caption(font()));
     sentence->setWordWrap(true);
     column->addWidget(sentence);
@@ -44,7 +44,7 @@ ConfirmBar::ConfirmBar(Confirmation& confirmation, QWidget* parent)
     action->setObjectName(QStringLiteral("confirm"));
     action->setStyleSheet(destructiveLook);
     action->setCursor(Qt::PointingHandCursor);
-    auto* cancel = new AccentButton(QStringLiteral("Cancel"), this);
+    auto* cancel = new AccentButton(tr("Cancel"), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     buttons->addWidget(action);
     buttons->addWidget(cancel);

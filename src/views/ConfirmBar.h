@@ -10,6 +10,8 @@ class QPushButton;
 // itself while its confirmation asks and hides when the question closes; the rest of the
 // view stays usable meanwhile.
 class ConfirmBar : public TintedPanel {
+    Q_OBJECT
+
 public:
     explicit ConfirmBar(Confirmation& confirmation, QWidget* parent = nullptr);
 

@@ -26,20 +26,20 @@ DragAllBar::DragAllBar(QWidget* parent)
     setFixedHeight(barHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::OpenHandCursor);
-    setAccessibleName(QStringLiteral("Drag all items"));
+    setAccessibleName(tr("Drag all items"));
     setCount(0);
 }
 
 void DragAllBar::setCount(int count)
 {
     items = count;
-    setAccessibleDescription(QStringLiteral("Drag to hand over all %1 items on the shelf at once.").arg(count));
+    setAccessibleDescription(tr("Drag to hand over all %n items on the shelf at once.", nullptr, count));
     update();
 }
 
 QString DragAllBar::label() const
 {
-    return QStringLiteral("Drag all (%1)").arg(items);
+    return tr("Drag all (%1)").arg(items);
 }
 
 void DragAllBar::paintEvent(QPaintEvent*)

@@ -2,6 +2,7 @@
 
 #include "Classify.h"
 #include "Desktop.h"
+#include "DragKeyboard.h"
 #include "Store.h"
 #include "Symbols.h"
 
@@ -9,10 +10,12 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
+#include <QStringEncoder>
 #include <QWidget>
 
 namespace {
 const QString copiedFiles = QStringLiteral("x-special/gnome-copied-files");
+const QString browserLink = QStringLiteral("text/x-moz-url");
 
 DragOut::Writer textWriter(const QString& text, const QIcon& image)
 {
@@ -55,26 +58,41 @@ QList<DragOut::Writer> DragOut::writers(const QList<ShelfItem>& items, Store& st
     return writers;
 }
 
+// File managers copy every entry of a URI list as a file, and editors open one as a
+// document, so only files go there. Links travel as browsers' links and, with texts, as
+// plain text for editors, terminals and browsers.
 std::unique_ptr<QMimeData> DragOut::mimeData(const QList<Writer>& writers)
 {
-    QList<QUrl> urls;
+    QList<QUrl> files;
+    QStringList links;
     QStringList texts;
-    QByteArray files = "copy";
     for (const Writer& writer : writers) {
-        if (writer.url)
-            urls.append(*writer.url);
+        if (writer.file) {
+            files.append(*writer.url);
+        } else if (writer.url) {
+            links.append(writer.url->toString(QUrl::FullyEncoded));
+            texts.append(writer.url->toString());
+        }
         if (writer.text)
             texts.append(*writer.text);
-        if (writer.file)
-            files += '\n' + writer.url->toEncoded();
     }
     auto data = std::make_unique<QMimeData>();
-    if (!urls.isEmpty())
-        data->setUrls(urls);
+    if (!files.isEmpty()) {
+        data->setUrls(files);
+        QByteArray copied = "copy";
+        for (const QUrl& file : files)
+            copied += '\n' + file.toEncoded();
+        data->setData(copiedFiles, copied);
+    }
+    // Each link with its address as its title, in UTF-16 as browsers write it.
+    if (!links.isEmpty()) {
+        QStringList entries;
+        for (const QString& link : links)
+            entries << link << link;
+        data->setData(browserLink, QStringEncoder(QStringEncoder::Utf16LE).encode(entries.join(u'\n')));
+    }
     if (!texts.isEmpty())
-        data->setText(texts.join(QLatin1Char('\n')));
-    if (files != "copy")
-        data->setData(copiedFiles, files);
+        data->setText(texts.join(u'\n'));
     return data;
 }
 
@@ -103,6 +121,8 @@ bool DragOut::start(QWidget* source, const QList<ShelfItem>& items, Store& store
     drag->setMimeData(mimeData(chosen).release());
     drag->setPixmap(picture(chosen, source->devicePixelRatioF()));
     drag->setHotSpot(QPoint(pictureSide / 2, pictureSide / 2));
+    // The panel never takes the keyboard, so Escape would reach the program that has it.
+    const DragKeyboard keyboard([] { QDrag::cancel(); });
     drag->exec(Qt::CopyAction, Qt::CopyAction);
     return true;
 }

@@ -14,8 +14,8 @@ class QPixmap;
 class QWidget;
 class Store;
 
-// Hands items to other programs by dragging: files and links as URLs, texts as plain text,
-// each with a small picture. The drop target gets copies; the items stay on the shelf.
+// Hands items to other programs by dragging: files as URLs, links as browsers' links, links
+// and texts as plain text, each with a small picture. The drop target gets copies; the items stay on the shelf.
 class DragOut {
 public:
     // What one item puts on the drag.

@@ -10,7 +10,7 @@ QString FileInfo::sizeAndType(const QString& path)
 {
     const QFileInfo info(path);
     if (info.isDir())
-        return QStringLiteral("Folder");
+        return tr("Folder");
     const QString type = typeName(path);
     if (!info.exists())
         return type;
@@ -23,6 +23,6 @@ QString FileInfo::typeName(const QString& path)
 {
     const std::optional<UniformType> type = UniformType::byExtension(PathText::extension(path), UniformType::data());
     if (!type || type->isDynamic())
-        return QStringLiteral("File");
-    return type->localizedDescription().value_or(QStringLiteral("File"));
+        return tr("File");
+    return type->localizedDescription().value_or(tr("File"));
 }

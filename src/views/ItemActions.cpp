@@ -11,8 +11,6 @@
 #include <memory>
 
 namespace {
-constexpr double quality = 0.85;
-
 // The item actions of every shelf view, which quitting waits for.
 QSet<ItemActions*>& everyOne()
 {
@@ -74,16 +72,7 @@ std::optional<ItemActions::Ticket> ItemActions::convertPictures(const QList<Shel
         return std::nullopt;
     const QString folder = store.folder();
     return queue([paths, format, maxSide, folder](const auto& progress) {
-        QStringList converted;
-        for (qsizetype i = 0; i < paths.size(); ++i) {
-            // Each picture is one share of the whole.
-            const auto share = [&](qint64 done, qint64 total) {
-                if (total > 0)
-                    progress(i * total + done, paths.size() * total);
-            };
-            converted += made(Actions::convert(paths[i], format, maxSide, quality, folder, share));
-        }
-        return converted;
+        return Actions::convertAll(paths, format, maxSide, folder, progress);
     });
 }
 

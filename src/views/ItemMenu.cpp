@@ -3,6 +3,7 @@
 #include "Classify.h"
 #include "Desktop.h"
 #include "ItemActions.h"
+#include "KdeConnect.h"
 #include "Pasteboard.h"
 #include "Store.h"
 
@@ -10,39 +11,49 @@
 #include <QUrl>
 
 namespace {
+// "Share": the mail program where there is one, and each device that can take `sendable`,
+// a file's path or a web address (none when empty).
+void addShareEntries(QMenu* menu, const std::function<void()>& email, const QString& sendable)
+{
+    const bool mail = Desktop::canEmail();
+    const QList<KdeConnect::Device> devices = sendable.isEmpty() ? QList<KdeConnect::Device>() : KdeConnect::reachable();
+    if (!mail && devices.isEmpty())
+        return;
+    QMenu* share = menu->addMenu(ItemMenu::tr("Share"));
+    if (mail)
+        share->addAction(ItemMenu::tr("Email"), share, email);
+    for (const KdeConnect::Device& device : devices)
+        share->addAction(ItemMenu::tr("Send to %1").arg(device.name), share,
+            [device, sendable] { KdeConnect::send(device, sendable); });
+}
+
 void addFileEntries(QMenu* menu, const QString& path, Pasteboard& pasteboard, const ItemMenu::Calls& calls)
 {
-    menu->addAction(QStringLiteral("Preview"), menu, [preview = calls.preview, path] { preview(path); });
-    menu->addAction(QStringLiteral("Open"), menu, [path] { Desktop::open(QUrl::fromLocalFile(path)); });
-    menu->addAction(QStringLiteral("Show in the file manager"), menu, [path] { Desktop::reveal(path); });
-    menu->addAction(QStringLiteral("Copy the path"), menu, [&pasteboard, path] {
+    menu->addAction(ItemMenu::tr("Preview"), menu, [preview = calls.preview, path] { preview(path); });
+    menu->addAction(ItemMenu::tr("Open"), menu, [path] { Desktop::open(QUrl::fromLocalFile(path)); });
+    menu->addAction(ItemMenu::tr("Show in the file manager"), menu, [path] { Desktop::reveal(path); });
+    menu->addAction(ItemMenu::tr("Copy the path"), menu, [&pasteboard, path] {
         pasteboard.clearContents();
         pasteboard.setString(path);
     });
-    menu->addAction(QStringLiteral("Copy"), menu, [&pasteboard, path] {
+    menu->addAction(ItemMenu::tr("Copy"), menu, [&pasteboard, path] {
         pasteboard.clearContents();
         pasteboard.writeFile(path);
     });
-    if (Desktop::canEmail()) {
-        QMenu* share = menu->addMenu(QStringLiteral("Share"));
-        share->addAction(QStringLiteral("Email"), share, [path] { Desktop::emailFile(path); });
-    }
+    addShareEntries(menu, [path] { Desktop::emailFile(path); }, path);
 }
 
 void addTextEntries(QMenu* menu, const ShelfItem& item, Pasteboard& pasteboard)
 {
     const QString text = item.text;
-    if (item.kind == ItemKind::Link)
-        if (const std::optional<QUrl> url = Classify::address(text))
-            menu->addAction(QStringLiteral("Open"), menu, [url = *url] { Desktop::open(url); });
-    menu->addAction(QStringLiteral("Copy"), menu, [&pasteboard, text] {
+    const std::optional<QUrl> link = item.kind == ItemKind::Link ? Classify::address(text) : std::nullopt;
+    if (link)
+        menu->addAction(ItemMenu::tr("Open"), menu, [url = *link] { Desktop::open(url); });
+    menu->addAction(ItemMenu::tr("Copy"), menu, [&pasteboard, text] {
         pasteboard.clearContents();
         pasteboard.setString(text);
     });
-    if (Desktop::canEmail()) {
-        QMenu* share = menu->addMenu(QStringLiteral("Share"));
-        share->addAction(QStringLiteral("Email"), share, [text] { Desktop::emailText(text); });
-    }
+    addShareEntries(menu, [text] { Desktop::emailText(text); }, link ? link->toString() : QString());
 }
 
 struct Conversion {
@@ -52,36 +63,36 @@ struct Conversion {
 };
 
 const Conversion conversions[] = {
-    { "To JPEG", "jpeg", std::nullopt },
-    { "To PNG", "png", std::nullopt },
-    { "To HEIC", "heic", std::nullopt },
-    { "Smaller (1600 px, JPEG)", "jpeg", 1600 },
-    { "Much smaller (800 px, JPEG)", "jpeg", 800 },
+    { QT_TRANSLATE_NOOP("ItemMenu", "To JPEG"), "jpeg", std::nullopt },
+    { QT_TRANSLATE_NOOP("ItemMenu", "To PNG"), "png", std::nullopt },
+    { QT_TRANSLATE_NOOP("ItemMenu", "To HEIC"), "heic", std::nullopt },
+    { QT_TRANSLATE_NOOP("ItemMenu", "Smaller (1600 px, JPEG)"), "jpeg", 1600 },
+    { QT_TRANSLATE_NOOP("ItemMenu", "Much smaller (800 px, JPEG)"), "jpeg", 800 },
 };
 
 void addMakingEntries(QMenu* menu, const ShelfItem& item, ItemActions& actions)
 {
     if (item.kind == ItemKind::File)
-        menu->addAction(QStringLiteral("Make a ZIP"), menu, [&actions, item] { actions.makeZip({ item }); });
+        menu->addAction(ItemMenu::tr("Make a ZIP"), menu, [&actions, item] { actions.makeZip({ item }); });
     if (!item.isImage())
         return;
-    QMenu* convert = menu->addMenu(QStringLiteral("Convert the picture"));
+    QMenu* convert = menu->addMenu(ItemMenu::tr("Convert the picture"));
     for (const Conversion& conversion : conversions)
-        convert->addAction(QString::fromLatin1(conversion.title), convert, [&actions, item, conversion] {
+        convert->addAction(ItemMenu::tr(conversion.title), convert, [&actions, item, conversion] {
             actions.convertPictures({ item }, QString::fromLatin1(conversion.format), conversion.maxSide);
         });
-    menu->addAction(QStringLiteral("Make a PDF"), menu, [&actions, item] { actions.makePdf({ item }); });
+    menu->addAction(ItemMenu::tr("Make a PDF"), menu, [&actions, item] { actions.makePdf({ item }); });
 }
 
 void addShelfEntries(QMenu* menu, const ShelfItem& item, Store& store)
 {
     const QUuid id = item.id;
-    menu->addAction(QStringLiteral("Move to the top"), menu, [&store, id] {
+    menu->addAction(ItemMenu::tr("Move to the top"), menu, [&store, id] {
         ShelfModel model = store.model();
         model.move(id, true);
         store.setModel(model);
     });
-    menu->addAction(QStringLiteral("Remove from the shelf"), menu, [&store, item] { store.remove(item); });
+    menu->addAction(ItemMenu::tr("Remove from the shelf"), menu, [&store, item] { store.remove(item); });
 }
 }
 
@@ -95,7 +106,7 @@ QMenu* ItemMenu::make(const ShelfItem& item, const std::optional<QString>& path,
     else if (item.kind != ItemKind::File)
         addTextEntries(menu, item, pasteboard);
     menu->addSeparator();
-    const QString rename = item.kind == ItemKind::File ? QStringLiteral("Rename on the shelf\u2026") : QStringLiteral("Edit\u2026");
+    const QString rename = item.kind == ItemKind::File ? ItemMenu::tr("Rename on the shelf…") : ItemMenu::tr("Edit…");
     menu->addAction(rename, menu, [call = calls.rename, item] { call(item); });
     addMakingEntries(menu, item, actions);
     menu->addSeparator();

@@ -3,6 +3,7 @@
 #include "ShelfItem.h"
 
 #include <QList>
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -17,6 +18,8 @@ class Store;
 // The context menu of one row: what can be done with the item, each entry shown only when
 // it applies to the item.
 class ItemMenu {
+    Q_DECLARE_TR_FUNCTIONS(ItemMenu)
+
 public:
     struct Calls {
         // Shows the file in the preview.

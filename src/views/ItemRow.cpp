@@ -198,12 +198,12 @@ QString ItemRow::subtitle(const ShelfItem& item, const std::optional<QString>& p
     case ItemKind::Link:
         return item.text;
     case ItemKind::Text:
-        return QStringLiteral("Text, %1 characters").arg(TextRules::length(item.text));
+        return tr("Text, %n characters", nullptr, int(TextRules::length(item.text)));
     case ItemKind::File:
         break;
     }
     if (!path)
-        return QStringLiteral("File not found");
+        return tr("File not found");
     if (!ItemsFolder::ownedPart(*path, store.folder()))
         return folderName(*path);
     return dims(item) + FileInfo::sizeAndType(*path);

@@ -56,7 +56,7 @@ Preview::Preview(Store& store, QWidget* parent)
     , column(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("preview"));
-    setWindowTitle(QStringLiteral("Preview"));
+    setWindowTitle(tr("Preview"));
     setFocusPolicy(Qt::StrongFocus);
     resize(560, 520);
     column->setContentsMargins(margin, margin, margin, margin);
@@ -118,7 +118,7 @@ void Preview::load()
     setWindowTitle(fileName);
     name->setText(fontMetrics().elidedText(fileName, Qt::ElideMiddle, std::max(80, width() - 120)));
     name->setToolTip(fileName);
-    position->setText(paths.size() > 1 ? QStringLiteral("%1 of %2").arg(index + 1).arg(paths.size()) : QString());
+    position->setText(paths.size() > 1 ? tr("%1 of %2").arg(index + 1).arg(paths.size()) : QString());
     pages.clear();
     setContent(new QWidget(this));
 
@@ -193,7 +193,7 @@ QWidget* Preview::pagesView(const PreviewContent& read)
         stack->addWidget(page);
     }
     if (read.cut)
-        stack->addWidget(caption(QStringLiteral("The first %1 of %2 pages are shown.").arg(read.pageSizes.size()).arg(read.pageCount), sheets));
+        stack->addWidget(caption(tr("The first %1 of %n pages are shown.", nullptr, int(read.pageCount)).arg(read.pageSizes.size()), sheets));
     stack->addStretch(1);
 
     auto* scroller = new QScrollArea(this);
@@ -212,7 +212,7 @@ QWidget* Preview::textView(const PreviewContent& read)
     text->setFocusPolicy(Qt::NoFocus);
     text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     text->setPlainText(read.text);
-    return read.cut ? withNote(text, QStringLiteral("Only the beginning of the file is shown.")) : text;
+    return read.cut ? withNote(text, tr("Only the beginning of the file is shown.")) : text;
 }
 
 QWidget* Preview::folderView(const PreviewContent& read)
@@ -229,8 +229,8 @@ QWidget* Preview::folderView(const PreviewContent& read)
         row->setToolTip(entry);
     }
     if (read.entries.isEmpty())
-        return withNote(list, QStringLiteral("The folder is empty."));
-    return read.cut ? withNote(list, QStringLiteral("The first %1 entries are shown.").arg(read.entries.size())) : list;
+        return withNote(list, tr("The folder is empty."));
+    return read.cut ? withNote(list, tr("The first %n entries are shown.", nullptr, int(read.entries.size()))) : list;
 }
 
 QWidget* Preview::aboutView()
@@ -250,12 +250,12 @@ QWidget* Preview::aboutView()
     title->setWordWrap(true);
     title->setAlignment(Qt::AlignCenter);
     stack->addWidget(title);
-    auto* details = caption(info.exists() ? FileInfo::sizeAndType(path) : QStringLiteral("File not found"), about);
+    auto* details = caption(info.exists() ? FileInfo::sizeAndType(path) : tr("File not found"), about);
     details->setObjectName(QStringLiteral("details"));
     details->setAlignment(Qt::AlignCenter);
     stack->addWidget(details);
 
-    auto* open = new QPushButton(QStringLiteral("Open"), about);
+    auto* open = new QPushButton(tr("Open"), about);
     open->setObjectName(QStringLiteral("open"));
     open->setFocusPolicy(Qt::NoFocus);
     open->setEnabled(info.exists());

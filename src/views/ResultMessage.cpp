@@ -18,7 +18,7 @@ ResultMessage::ResultMessage(Later later, QObject* parent)
 void ResultMessage::done(bool ok, const QString& name)
 {
     running = false;
-    setText(ok ? name + QStringLiteral(": added to the shelf.") : name + QStringLiteral(" could not be made."));
+    setText(ok ? tr("%1: added to the shelf.").arg(name) : tr("%1 could not be made.").arg(name));
     later(shownFor, this, [this, name] {
         if (!running && message.startsWith(name))
             setText(QString());
@@ -28,14 +28,14 @@ void ResultMessage::done(bool ok, const QString& name)
 void ResultMessage::progress(const QString& name, const QString& done, const QString& total, const QStringList& waiting)
 {
     running = true;
-    const QString after = waiting.isEmpty() ? QString() : QStringLiteral("; waiting: ") + waiting.join(QStringLiteral(", "));
-    setText(QStringLiteral("%1: %2 of %3").arg(name, done, total) + after);
+    const QString after = waiting.isEmpty() ? QString() : tr("; waiting: ") + waiting.join(QStringLiteral(", "));
+    setText(tr("%1: %2 of %3").arg(name, done, total) + after);
 }
 
 void ResultMessage::waiting(const QStringList& names)
 {
     running = true;
-    setText(QStringLiteral("Waiting: ") + names.join(QStringLiteral(", ")));
+    setText(tr("Waiting: ") + names.join(QStringLiteral(", ")));
 }
 
 void ResultMessage::setText(const QString& text)

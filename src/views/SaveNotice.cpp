@@ -19,7 +19,7 @@ SaveNotice::SaveNotice(Store& store, QWidget* parent)
     : TintedPanel({ .tint = warning, .fillOpacity = 0.15, .radius = 10, .outlineOpacity = 0.6 }, parent)
     , store(store)
     , text(new QLabel(this))
-    , reveal(new AccentButton(QStringLiteral("Show the copy in the file manager"), this))
+    , reveal(new AccentButton(tr("Show the copy in the file manager"), this))
 {
     setObjectName(QStringLiteral("saveNotice"));
     auto* row = new QHBoxLayout(this);
@@ -41,7 +41,7 @@ SaveNotice::SaveNotice(Store& store, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     reveal->setObjectName(QStringLiteral("reveal"));
-    auto* ok = new AccentButton(QStringLiteral("OK"), this);
+    auto* ok = new AccentButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("ok"));
     buttons->addWidget(reveal);
     buttons->addWidget(ok);

@@ -10,6 +10,8 @@ class Store;
 // aside. It shows the store's notice until the user presses "OK", which hides it for the
 // rest of the run, even when a later save fails. Takes no space while it has nothing to show.
 class SaveNotice : public TintedPanel {
+    Q_OBJECT
+
 public:
     explicit SaveNotice(Store& store, QWidget* parent = nullptr);
 

@@ -24,21 +24,21 @@ SearchRow::SearchRow(QWidget* parent)
     row->addWidget(order);
 
     search->setObjectName(QStringLiteral("search"));
-    search->setPlaceholderText(QStringLiteral("Search"));
+    search->setPlaceholderText(tr("Search"));
     search->setClearButtonEnabled(true);
     // Drops belong to the shelf, never to the search text.
     search->setAcceptDrops(false);
     connect(search, &QLineEdit::textChanged, this, &SearchRow::searchChanged);
 
     order->setObjectName(QStringLiteral("order"));
-    order->setAccessibleName(QStringLiteral("Order"));
+    order->setAccessibleName(tr("Order"));
     order->setAutoRaise(true);
     order->setPopupMode(QToolButton::InstantPopup);
     order->setMenu(menu);
     // The menu arrow would only repeat what the symbol says.
     order->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
 
-    menu->addSection(QStringLiteral("Order"));
+    menu->addSection(tr("Order"));
     auto* choices = new QActionGroup(menu);
     for (SortOrder choice : SortOrder::all()) {
         QAction* action = menu->addAction(choice.title());

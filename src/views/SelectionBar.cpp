@@ -17,9 +17,9 @@ const QColor destructive(0xc0, 0x1c, 0x28);
 const QList<SelectionBar::Conversion>& SelectionBar::conversions()
 {
     static const QList<Conversion> all {
-        { QStringLiteral("To JPEG"), QStringLiteral("jpeg"), std::nullopt, QStringLiteral("JPEG") },
-        { QStringLiteral("To PNG"), QStringLiteral("png"), std::nullopt, QStringLiteral("PNG") },
-        { QStringLiteral("Smaller (1600 px)"), QStringLiteral("jpeg"), 1600, QStringLiteral("Smaller pictures") },
+        { tr("To JPEG"), QStringLiteral("jpeg"), std::nullopt, QStringLiteral("JPEG") },
+        { tr("To PNG"), QStringLiteral("png"), std::nullopt, QStringLiteral("PNG") },
+        { tr("Smaller (1600 px)"), QStringLiteral("jpeg"), 1600, tr("Smaller pictures") },
     };
     return all;
 }
@@ -67,14 +67,14 @@ QWidget* SelectionBar::actionRow()
 
     zip = actionButton(QStringLiteral("ZIP"), QStringLiteral("zip"), &SelectionBar::zipClicked);
     pdf = actionButton(QStringLiteral("PDF"), QStringLiteral("pdf"), &SelectionBar::pdfClicked);
-    pictures = actionButton(QStringLiteral("Pictures"), QStringLiteral("pictures"), nullptr);
+    pictures = actionButton(tr("Pictures"), QStringLiteral("pictures"), nullptr);
     auto* menu = new QMenu(pictures);
     for (const Conversion& conversion : conversions())
         connect(menu->addAction(conversion.title), &QAction::triggered, this, [this, conversion] { emit convertClicked(conversion); });
     pictures->setMenu(menu);
     pictures->setPopupMode(QToolButton::InstantPopup);
-    QToolButton* copy = actionButton(QStringLiteral("Copy text and paths"), QStringLiteral("copy"), &SelectionBar::copyClicked);
-    QToolButton* remove = actionButton(QStringLiteral("Remove"), QStringLiteral("remove"), &SelectionBar::removeClicked);
+    QToolButton* copy = actionButton(tr("Copy text and paths"), QStringLiteral("copy"), &SelectionBar::copyClicked);
+    QToolButton* remove = actionButton(tr("Remove"), QStringLiteral("remove"), &SelectionBar::removeClicked);
     QPalette red = remove->palette();
     for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive })
         red.setColor(group, QPalette::ButtonText, destructive);
@@ -102,8 +102,8 @@ void SelectionBar::setChoice(const QList<ShelfItem>& items, int picked, int onSh
 {
     chosen = items;
     none = picked == onShelf;
-    count->setText(chosen.isEmpty() ? QStringLiteral("Tap items to pick them") : QStringLiteral("%1 picked").arg(chosen.size()));
-    allOrNone->setText(none ? QStringLiteral("None") : QStringLiteral("All"));
+    count->setText(chosen.isEmpty() ? tr("Tap items to pick them") : tr("%n picked", nullptr, int(chosen.size())));
+    allOrNone->setText(none ? tr("None") : tr("All"));
     actions->setVisible(!chosen.isEmpty());
     enableActions();
 }

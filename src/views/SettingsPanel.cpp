@@ -41,10 +41,10 @@ QString folderName(const QString& path)
 }
 
 const QList<std::pair<QString, double>> SettingsPanel::expiryChoices = {
-    { QStringLiteral("Never"), 0 },
-    { QStringLiteral("1 hour"), 1 },
-    { QStringLiteral("1 day"), 24 },
-    { QStringLiteral("1 week"), 168 },
+    { QStringLiteral(QT_TRANSLATE_NOOP("SettingsPanel", "Never")), 0 },
+    { QStringLiteral(QT_TRANSLATE_NOOP("SettingsPanel", "1 hour")), 1 },
+    { QStringLiteral(QT_TRANSLATE_NOOP("SettingsPanel", "1 day")), 24 },
+    { QStringLiteral(QT_TRANSLATE_NOOP("SettingsPanel", "1 week")), 168 },
 };
 
 SettingsPanel::SettingsPanel(Actions actions, QWidget* parent)
@@ -56,29 +56,35 @@ SettingsPanel::SettingsPanel(Actions actions, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    shelfCard = addCard(QStringLiteral("Shelf"));
-    showOnDrag = settingSwitch(QStringLiteral("Show the shelf when I start dragging"), Preferences::showOnDrag, true, this);
+    shelfCard = addCard(tr("Shelf"));
+    showOnDrag = settingSwitch(tr("Show the shelf when I start dragging"), Preferences::showOnDrag, true, this);
     shelfCard->addWidget(showOnDrag);
-    shelfCard->addWidget(note(QStringLiteral("Ctrl+Alt+D shows or hides the shelf in any app.")));
+    shelfKeyNote = note({});
+    shelfKeyNote->setObjectName(QStringLiteral("shelfKey"));
+    // The command it names can be copied into the desktop's settings.
+    shelfKeyNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    shelfCard->addWidget(shelfKeyNote);
+    const QKeySequence ctrlAltD(Qt::CTRL | Qt::ALT | Qt::Key_D);
+    showShelfKey({ .wanted = ctrlAltD, .had = ctrlAltD });
 
-    QVBoxLayout* collect = addCard(QStringLiteral("Collect by itself"));
-    watchClipboard = settingSwitch(QStringLiteral("Put what I copy on the shelf"), Preferences::watchClipboard, false, this);
+    QVBoxLayout* collect = addCard(tr("Collect by itself"));
+    watchClipboard = settingSwitch(tr("Put what I copy on the shelf"), Preferences::watchClipboard, false, this);
     collect->addWidget(watchClipboard);
-    collect->addWidget(note(QStringLiteral(
+    collect->addWidget(note(tr(
         "Text, links, files and pictures you copy appear on the shelf. Passwords copied from password managers are skipped.")));
     collect->addLayout(folderRow());
-    collect->addWidget(note(QStringLiteral(
+    collect->addWidget(note(tr(
         "New files in that folder (for example Screenshots or Downloads) appear on the shelf as they arrive.")));
     collect->addLayout(expiryRow());
-    collect->addWidget(note(QStringLiteral("Only shelves that are not pinned.")));
+    collect->addWidget(note(tr("Only shelves that are not pinned.")));
 
     QVBoxLayout* dovrel = addCard(QStringLiteral("Dovrel"));
-    autostart = new QCheckBox(QStringLiteral("Start Dovrel when I log in"), this);
+    autostart = new QCheckBox(tr("Start Dovrel when I log in"), this);
     autostart->setObjectName(QStringLiteral("autostart"));
     autostart->setChecked(Autostart::isOn());
     connect(autostart, &QCheckBox::toggled, this, &SettingsPanel::setAutostart);
     dovrel->addWidget(autostart);
-    auto* request = new AccentButton(QStringLiteral("Request a feature"), this);
+    auto* request = new AccentButton(tr("Request a feature"), this);
     request->setObjectName(QStringLiteral("requestFeature"));
     connect(request, &QToolButton::clicked, this, [this] { this->actions.requestFeature(); });
     dovrel->addWidget(request);
@@ -101,6 +107,22 @@ void SettingsPanel::showHotKeyHelp(bool shown)
     }
     if (hotKeyHelp)
         hotKeyHelp->setVisible(shown);
+}
+
+void SettingsPanel::showShelfKey(const ShelfKey& key)
+{
+    const QString wanted = key.wanted.toString(QKeySequence::NativeText);
+    const QString had = key.had.toString(QKeySequence::NativeText);
+    if (key.had == key.wanted)
+        shelfKeyNote->setText(tr("%1 shows or hides the shelf in any app.").arg(wanted));
+    else if (!key.had.isEmpty())
+        shelfKeyNote->setText(tr("The desktop keeps %1 for itself, so %2 shows or hides the shelf in any app. For another key, "
+                                 "have the desktop's keyboard shortcuts run the command \"dovrel toggle\".")
+                                  .arg(wanted, had));
+    else
+        shelfKeyNote->setText(tr("The desktop keeps %1 for itself. For a key that shows or hides the shelf in any app, "
+                                 "have the desktop's keyboard shortcuts run the command \"dovrel toggle\".")
+                                  .arg(wanted));
 }
 
 QVBoxLayout* SettingsPanel::addCard(const QString& title)
@@ -133,7 +155,7 @@ QHBoxLayout* SettingsPanel::folderRow()
     folderStatus->setTextFormat(Qt::PlainText);
     chooseFolder = new QPushButton(this);
     chooseFolder->setObjectName(QStringLiteral("chooseFolder"));
-    stop = new QPushButton(QStringLiteral("Stop"), this);
+    stop = new QPushButton(tr("Stop"), this);
     stop->setObjectName(QStringLiteral("stopWatching"));
     connect(chooseFolder, &QPushButton::clicked, this, &SettingsPanel::pickFolder);
     connect(stop, &QPushButton::clicked, this, &SettingsPanel::stopWatching);
@@ -151,12 +173,12 @@ QHBoxLayout* SettingsPanel::expiryRow()
     expireHours = new QComboBox(this);
     expireHours->setObjectName(Preferences::expireHours);
     for (const auto& [label, hours] : expiryChoices)
-        expireHours->addItem(label, hours);
+        expireHours->addItem(tr(label.toUtf8().constData()), hours);
     connect(expireHours, &QComboBox::activated, this,
         [this](int index) { Preferences::open().setValue(Preferences::expireHours, expiryChoices.at(index).second); });
 
     auto* row = new QHBoxLayout;
-    auto* label = new QLabel(QStringLiteral("Clear items after"), this);
+    auto* label = new QLabel(tr("Clear items after"), this);
     label->setBuddy(expireHours);
     row->addWidget(label);
     row->addWidget(expireHours);
@@ -170,7 +192,7 @@ void SettingsPanel::pickFolder()
         chooser->raise();
         return;
     }
-    chooser = new QFileDialog(window(), QStringLiteral("Choose a folder"));
+    chooser = new QFileDialog(window(), tr("Choose a folder"));
     chooser->setAttribute(Qt::WA_DeleteOnClose);
     chooser->setFileMode(QFileDialog::Directory);
     chooser->setOption(QFileDialog::ShowDirsOnly);
@@ -218,8 +240,8 @@ void SettingsPanel::setAutostart(bool on)
 void SettingsPanel::showFolder()
 {
     const QString name = Preferences::open().value(Preferences::watchFolderName).toString();
-    folderStatus->setText(name.isEmpty() ? QStringLiteral("Watch a folder: off") : QStringLiteral("Watching \"%1\"").arg(name));
-    chooseFolder->setText(name.isEmpty() ? QStringLiteral("Choose a folder…") : QStringLiteral("Change…"));
+    folderStatus->setText(name.isEmpty() ? tr("Watch a folder: off") : tr("Watching \"%1\"").arg(name));
+    chooseFolder->setText(name.isEmpty() ? tr("Choose a folder…") : tr("Change…"));
     stop->setVisible(!name.isEmpty());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QPointer>
 #include <QWidget>
 
@@ -28,6 +29,13 @@ public:
         std::function<void()> requestFeature;
     };
 
+    // The desktop-wide key that shows or hides the shelf: the one wanted, and the one had,
+    // which is another where the desktop keeps the wanted one for itself, or none.
+    struct ShelfKey {
+        QKeySequence wanted;
+        QKeySequence had;
+    };
+
     // The "Clear items after" choices, in hours; 0 is never.
     static const QList<std::pair<QString, double>> expiryChoices;
 
@@ -35,6 +43,8 @@ public:
 
     // The folder chooser while it is open.
     QFileDialog* folderChooser() const;
+    // Says which key shows or hides the shelf; until told, Ctrl+Alt+D.
+    void showShelfKey(const ShelfKey& key);
 
     // Shows, under the hot key's note, how to make it work where the desktop hands it to
     // Dovrel only while one of Dovrel's windows is active.
@@ -58,6 +68,7 @@ private:
     QVBoxLayout* shelfCard;
     HotKeyHelp* hotKeyHelp = nullptr;
     QCheckBox* showOnDrag;
+    QLabel* shelfKeyNote;
     QCheckBox* watchClipboard;
     QLabel* folderStatus;
     QPushButton* chooseFolder;

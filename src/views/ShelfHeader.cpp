@@ -15,7 +15,7 @@ QString entryTitle(const Shelf& shelf)
 {
     QString title = QStringLiteral("%1 (%2)").arg(shelf.name).arg(shelf.items.size());
     if (shelf.pinned)
-        title += QStringLiteral(", pinned");
+        title += ShelfHeader::tr(", pinned");
     return title;
 }
 }
@@ -40,11 +40,11 @@ ShelfHeader::ShelfHeader(bool hideButton, QWidget* parent)
     row->addWidget(shelf);
     row->addStretch(1);
 
-    addNote = button(QStringLiteral("addNote"), QStringLiteral("Add a text note"), &ShelfHeader::addNoteClicked);
+    addNote = button(QStringLiteral("addNote"), tr("Add a text note"), &ShelfHeader::addNoteClicked);
     select = button(QStringLiteral("select"), QString(), &ShelfHeader::selectClicked);
     pin = button(QStringLiteral("pin"), QString(), &ShelfHeader::pinClicked);
-    clear = button(QStringLiteral("clear"), QStringLiteral("Clear the shelf"), &ShelfHeader::clearClicked);
-    hide = button(QStringLiteral("hide"), QStringLiteral("Hide the shelf"), &ShelfHeader::hideClicked);
+    clear = button(QStringLiteral("clear"), tr("Clear the shelf"), &ShelfHeader::clearClicked);
+    hide = button(QStringLiteral("hide"), tr("Hide the shelf"), &ShelfHeader::hideClicked);
     for (QToolButton* control : { addNote, select, pin, clear, hide })
         row->addWidget(control);
     select->setCheckable(true);
@@ -78,14 +78,14 @@ void ShelfHeader::show(const ShelfModel& shown, bool selectingNow)
 
     select->setVisible(hasItems);
     select->setChecked(selecting);
-    select->setToolTip(selecting ? QStringLiteral("Done selecting") : QStringLiteral("Select several items"));
-    select->setAccessibleName(selecting ? QStringLiteral("Done selecting") : QStringLiteral("Select items"));
+    select->setToolTip(selecting ? tr("Done selecting") : tr("Select several items"));
+    select->setAccessibleName(selecting ? tr("Done selecting") : tr("Select items"));
 
     pin->setChecked(pinned);
-    pin->setToolTip(pinned ? QStringLiteral("Pinned: kept after a restart") : QStringLiteral("Pin: keep this shelf after a restart"));
-    pin->setAccessibleName(pinned ? QStringLiteral("Pinned") : QStringLiteral("Pin this shelf"));
-    pin->setAccessibleDescription(pinned ? QStringLiteral("Kept after a restart. Unpins the shelf.")
-                                         : QStringLiteral("Keeps this shelf after a restart."));
+    pin->setToolTip(pinned ? tr("Pinned: kept after a restart") : tr("Pin: keep this shelf after a restart"));
+    pin->setAccessibleName(pinned ? tr("Pinned") : tr("Pin this shelf"));
+    pin->setAccessibleDescription(pinned ? tr("Kept after a restart. Unpins the shelf.")
+                                         : tr("Keeps this shelf after a restart."));
 
     clear->setVisible(hasItems);
     showSymbols();
@@ -100,10 +100,10 @@ void ShelfHeader::fillMenu()
         menu->addAction(entryTitle(each), this, [this, id] { emit shelfChosen(id); });
     }
     menu->addSeparator();
-    menu->addAction(QStringLiteral("New shelf"), this, &ShelfHeader::newShelfChosen);
-    menu->addAction(QStringLiteral("Rename this shelf\u2026"), this, &ShelfHeader::renameShelfChosen);
+    menu->addAction(tr("New shelf"), this, &ShelfHeader::newShelfChosen);
+    menu->addAction(tr("Rename this shelf…"), this, &ShelfHeader::renameShelfChosen);
     if (model.shelves.size() >= 2)
-        menu->addAction(QStringLiteral("Delete this shelf"), this, &ShelfHeader::deleteShelfChosen);
+        menu->addAction(tr("Delete this shelf"), this, &ShelfHeader::deleteShelfChosen);
 }
 
 // The name takes the room the buttons leave, cut short with an ellipsis when it is long.

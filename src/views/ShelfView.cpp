@@ -156,7 +156,7 @@ void ShelfView::showLayout(const Shelf& shelf)
     resultLine->setText(message);
     resultLine->setVisible(hasItems && !message.isEmpty());
     list->setVisible(hasItems);
-    noMatch->setText(QStringLiteral("Nothing matches \"%1\".").arg(searchText));
+    noMatch->setText(tr("Nothing matches \"%1\".").arg(searchText));
     noMatch->setVisible(hasItems && items->rowCount() == 0);
     dragAll->setVisible(hasItems);
 }

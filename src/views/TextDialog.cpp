@@ -18,22 +18,22 @@ constexpr int dialogWidth = 300;
 TextDialog::Words TextDialog::renameItem(const ShelfItem& item)
 {
     if (item.kind == ItemKind::File)
-        return { QStringLiteral("Name on the shelf"), QStringLiteral("Name"),
-            QStringLiteral("Only the name shown on the shelf changes; the file itself keeps its name."),
-            QStringLiteral("Save") };
-    return { QStringLiteral("Edit"), QStringLiteral("Text"), QStringLiteral("Change the text or link."),
-        QStringLiteral("Save"), item.kind == ItemKind::Text };
+        return { tr("Name on the shelf"), tr("Name"),
+            tr("Only the name shown on the shelf changes; the file itself keeps its name."),
+            tr("Save") };
+    return { tr("Edit"), tr("Text"), tr("Change the text or link."),
+        tr("Save"), item.kind == ItemKind::Text };
 }
 
 TextDialog::Words TextDialog::addNote()
 {
-    return { QStringLiteral("Add a text note"), QStringLiteral("Text, a link or a snippet"), QString(),
-        QStringLiteral("Add"), true };
+    return { tr("Add a text note"), tr("Text, a link or a snippet"), QString(),
+        tr("Add"), true };
 }
 
 TextDialog::Words TextDialog::renameShelf()
 {
-    return { QStringLiteral("Rename this shelf"), QStringLiteral("Name"), QString(), QStringLiteral("Save") };
+    return { tr("Rename this shelf"), tr("Name"), QString(), tr("Save") };
 }
 
 TextDialog::TextDialog(const Words& words, const QString& text, QWidget* parent)
@@ -79,7 +79,7 @@ TextDialog::TextDialog(const Words& words, const QString& text, QWidget* parent)
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* accept = buttons->addButton(words.accept, QDialogButtonBox::AcceptRole);
     accept->setDefault(true);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addSpacing(4);

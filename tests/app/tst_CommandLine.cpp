@@ -29,6 +29,8 @@ class tst_CommandLine : public QObject {
 private slots:
     void requests_data();
     void requests();
+    void make_data();
+    void make();
     void badUsage_data();
     void badUsage();
     void listLines_data();
@@ -50,6 +52,7 @@ void tst_CommandLine::requests_data()
     QTest::newRow("toggle") << QStringList { "toggle" } << Outcome::Send << Command::Toggle << QStringList {} << false << false << false;
     QTest::newRow("show") << QStringList { "show" } << Outcome::Send << Command::Show << QStringList {} << false << false << false;
     QTest::newRow("hide") << QStringList { "hide" } << Outcome::Send << Command::Hide << QStringList {} << false << false << false;
+    QTest::newRow("new shelf") << QStringList { "new-shelf" } << Outcome::Send << Command::NewShelf << QStringList {} << false << false << false;
     QTest::newRow("quit") << QStringList { "quit" } << Outcome::Send << Command::Quit << QStringList {} << false << false << false;
     QTest::newRow("list") << QStringList { "list" } << Outcome::Send << Command::List << QStringList {} << false << false << false;
     QTest::newRow("list json") << QStringList { "list", "--json" } << Outcome::Send << Command::List << QStringList {} << true << false << false;
@@ -92,6 +95,32 @@ void tst_CommandLine::requests()
     QCOMPARE(Request::fromBytes(parsed.request.toBytes()), std::optional<Request>(parsed.request));
 }
 
+void tst_CommandLine::make_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("paths");
+
+    for (const QString& kind : CommandLine::makeKinds())
+        QTest::addRow("%s", qPrintable(kind)) << QStringList { "make", kind, "a.png", "/abs/b.pdf" } << kind
+                                              << QStringList { home + "/a.png", "/abs/b.pdf" };
+    QTest::newRow("leading dash after --") << QStringList { "make", "zip", "--", "-x", "zip" } << "zip"
+                                           << QStringList { home + "/-x", home + "/zip" };
+}
+
+void tst_CommandLine::make()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, kind);
+    QFETCH(QStringList, paths);
+
+    const CommandLine::Parsed parsed = CommandLine::parse(arguments, home);
+    QCOMPARE(parsed.outcome, Outcome::Make);
+    QCOMPARE(parsed.kind, kind);
+    QCOMPARE(parsed.request.values, paths);
+    QVERIFY(parsed.error.isEmpty());
+}
+
 void tst_CommandLine::badUsage_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -113,6 +142,14 @@ void tst_CommandLine::badUsage_data()
     QTest::newRow("version argument") << QStringList { "--version", "x" };
     QTest::newRow("background argument") << QStringList { "--background", "add" };
     QTest::newRow("command after option") << QStringList { "--", "list" };
+    QTest::newRow("new shelf argument") << QStringList { "new-shelf", "Work" };
+    QTest::newRow("make alone") << QStringList { "make" };
+    QTest::newRow("make unknown kind") << QStringList { "make", "gif", "a.png" };
+    QTest::newRow("make kind in capitals") << QStringList { "make", "ZIP", "a" };
+    QTest::newRow("make without paths") << QStringList { "make", "zip" };
+    QTest::newRow("make -- alone") << QStringList { "make", "pdf", "--" };
+    QTest::newRow("make option") << QStringList { "make", "zip", "--fast", "a" };
+    QTest::newRow("make empty path") << QStringList { "make", "png", "" };
 }
 
 void tst_CommandLine::badUsage()

@@ -1,6 +1,8 @@
 #include "DataFile.h"
 #include "Framing.h"
 #include "Instance.h"
+#include "ShelfFiles.h"
+#include "SmallFileSystem.h"
 #include "Store.h"
 
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <optional>
 
 #include <signal.h>
+#include <sys/resource.h>
 
 // The real `dovrel` binary: one instance per data folder, and its command line.
 namespace {
@@ -76,6 +79,23 @@ QList<qint64> dovrelProcesses()
     return found;
 }
 
+// A line of /proc/<pid>/status, in kB.
+qint64 statusKilobytes(qint64 pid, const QByteArray& key)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key + ':'))
+            return line.mid(key.size() + 1).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+qsizetype openDescriptors(qint64 pid)
+{
+    return QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size();
+}
+
 QJsonArray listed()
 {
     const Run run = dovrel({ "list", "--json" });
@@ -130,8 +150,14 @@ private slots:
     void survivesMalformedRequests_data();
     void survivesMalformedRequests();
     void quitEndsIt();
+    void unsavedChangesFailTheCall();
+    void aFloodOfConnectionsLeavesItListening();
+    void aReadOnlyDataFolderStillStarts();
+    void halfWrittenRequestsHoldOnlyWhatArrived();
 
 private:
+    // For a test that keeps its data folder on a small file system of its own.
+    std::unique_ptr<SmallFileSystem> disk;
     std::unique_ptr<QTemporaryDir> dataHome;
     std::unique_ptr<QTemporaryDir> files;
 };
@@ -153,6 +179,7 @@ void tst_Dovrel::cleanup()
             ::kill(pid_t(*pid), SIGKILL);
         QTRY_VERIFY(!Instance::isRunning(*pid));
     }
+    disk.reset();
 }
 
 void tst_Dovrel::concurrentAddsMakeOneInstance()
@@ -363,7 +390,9 @@ void tst_Dovrel::failsFastWhenItCannotStart()
     process.start(program, { "show" });
     QVERIFY(process.waitForFinished(waitMilliseconds));
     QCOMPARE(process.exitCode(), 1);
-    QCOMPARE(process.readAllStandardError(), "dovrel: Dovrel could not be started.\n");
+    // With the reason the started process gave.
+    const QByteArray error = process.readAllStandardError();
+    QVERIFY2(error.startsWith("dovrel: Dovrel could not be started. ") && error.contains("no-such-platform"), error);
     // Told as soon as the started instance ended, not when the wait for it ran out.
     QCOMPARE_LT(elapsed.elapsed(), 10'000);
     QVERIFY(!lockHolder() || !Instance::isRunning(*lockHolder()));
@@ -448,6 +477,107 @@ void tst_Dovrel::quitEndsIt()
     // The next call starts a new one at once.
     QCOMPARE(dovrel({ "show" }).exitCode, 0);
     QVERIFY(lockHolder() != holder);
+}
+
+void tst_Dovrel::unsavedChangesFailTheCall()
+{
+    disk = std::make_unique<SmallFileSystem>();
+    if (!disk->whyNot().isEmpty())
+        QSKIP(qPrintable(disk->whyNot()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(disk->path()));
+    QCOMPARE(dovrel({ "add", "--text", "saved" }).exitCode, 0);
+    const QByteArray saved = ShelfFiles::read(*Store::defaultFile());
+    const QString present = files->filePath("present");
+    QVERIFY(makeFile(present));
+
+    QVERIFY(disk->fill());
+    const QByteArray reason = "dovrel: Changes can't be saved right now. Check that there is free space on this device.\n";
+    for (const QStringList& arguments : { QStringList { "add", "--text", "lost" }, QStringList { "add", present } }) {
+        const Run run = dovrel(arguments);
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, reason);
+    }
+    QCOMPARE(ShelfFiles::read(*Store::defaultFile()), saved);
+    // Calls that change nothing still succeed.
+    QCOMPARE(dovrel({ "show" }).exitCode, 0);
+    QCOMPARE(listed().size(), 3);
+
+    QVERIFY(disk->makeRoom());
+    const Run run = dovrel({ "add", "--text", "after" });
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(DataFile::read(ShelfFiles::read(*Store::defaultFile()))->shelves.first().items.size(), 4);
+}
+
+void tst_Dovrel::aReadOnlyDataFolderStillStarts()
+{
+    disk = std::make_unique<SmallFileSystem>();
+    if (!disk->whyNot().isEmpty())
+        QSKIP(qPrintable(disk->whyNot()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(disk->path()));
+    ShelfFiles::save(disk->filePath("Dovrel/Dovrel.json"),
+        ShelfFiles::model({ ShelfFiles::shelf("Pinned", { ShelfFiles::textItem("kept") }, true) }));
+    QVERIFY(disk->setReadOnly(true));
+
+    const Run show = dovrel({ "show" });
+    QCOMPARE(show.err, QByteArray());
+    QCOMPARE(show.exitCode, 0);
+    QCOMPARE(dovrel({ "list" }).out, "text\tkept\tkept\n");
+    const Run add = dovrel({ "add", "--text", "more" });
+    QCOMPARE(add.exitCode, 1);
+    QCOMPARE(add.err, "dovrel: Changes can't be saved right now. Check that there is free space on this device.\n");
+    QCOMPARE(dovrel({ "quit" }).exitCode, 0);
+}
+
+void tst_Dovrel::aFloodOfConnectionsLeavesItListening()
+{
+    QCOMPARE(dovrel({ "show" }).exitCode, 0);
+    const qint64 holder = lockHolder().value_or(-1);
+    // Few descriptors, so that the flood reaches the limit where accepting fails.
+    constexpr rlim_t descriptors = 200;
+    const struct rlimit limit { descriptors, descriptors };
+    QCOMPARE(::prlimit(pid_t(holder), RLIMIT_NOFILE, &limit, nullptr), 0);
+
+    std::vector<std::unique_ptr<QLocalSocket>> flood;
+    for (int i = 0; i < 2 * int(descriptors); ++i) {
+        flood.push_back(std::make_unique<QLocalSocket>());
+        flood.back()->connectToServer(*Instance::socketName());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(flood.begin(), flood.end(), [](const auto& socket) {
+        return socket->state() != QLocalSocket::ConnectingState;
+    }), waitMilliseconds);
+    QCOMPARE_LT(openDescriptors(holder), qsizetype(descriptors));
+
+    // Served while the flood still holds its connections, once the idle ones are dropped.
+    QTRY_COMPARE_WITH_TIMEOUT(dovrel({ "list" }).exitCode, 0, waitMilliseconds);
+    QCOMPARE(lockHolder(), holder);
+}
+
+void tst_Dovrel::halfWrittenRequestsHoldOnlyWhatArrived()
+{
+    QCOMPARE(dovrel({ "show" }).exitCode, 0);
+    const qint64 holder = lockHolder().value_or(-1);
+    const qint64 before = statusKilobytes(holder, "VmData");
+
+    // Each announces the longest request and sends a little of it.
+    const QByteArray start = Framing::wrap(QByteArray(Framing::requestLimit, ' ')).left(64 * 1024);
+    std::vector<std::unique_ptr<QLocalSocket>> senders;
+    for (int i = 0; i < 40; ++i) {
+        senders.push_back(std::make_unique<QLocalSocket>());
+        senders.back()->connectToServer(*Instance::socketName());
+        QVERIFY(senders.back()->waitForConnected(waitMilliseconds));
+        senders.back()->write(start);
+        QVERIFY(senders.back()->waitForBytesWritten(waitMilliseconds));
+    }
+    // Answered after the instance has taken in what the senders wrote before.
+    QCOMPARE(dovrel({ "list" }).exitCode, 0);
+    const qint64 grown = statusKilobytes(holder, "VmData") - before;
+    QCOMPARE_LT(grown, 64 * 1024);
+
+    // Dropped after five silent seconds.
+    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(senders.begin(), senders.end(), [](const auto& socket) {
+        return socket->state() == QLocalSocket::UnconnectedState;
+    }), waitMilliseconds);
 }
 
 QTEST_GUILESS_MAIN(tst_Dovrel)

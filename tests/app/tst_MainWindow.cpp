@@ -5,6 +5,10 @@
 #include "WindowFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWindow>
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QPushButton>
@@ -55,6 +59,44 @@ private slots:
     {
         QCOMPARE(shell->window.windowTitle(), "Dovrel");
         QCOMPARE(shell->window.minimumSize(), QSize(620, 440));
+    }
+
+    // A tiling window manager gives the window the size of its tile, below the smallest
+    // size the window asks for too: every control and text is still there to reach whole,
+    // scrolled into view where the window is too small for it.
+    void everythingReachableWhenTiledSmall_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("narrow tile") << QSize(420, 600);
+        QTest::newRow("low tile") << QSize(800, 300);
+    }
+
+    void everythingReachableWhenTiledSmall()
+    {
+        QFETCH(QSize, size);
+        // Asked of the window itself, as a window manager configures it, past the widget's
+        // own smallest size.
+        shell->window.windowHandle()->resize(size);
+        QTRY_COMPARE(shell->window.size(), size);
+        // The layouts follow the new size once the event loop gets to them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QList<QWidget*> parts = shell->window.centralWidget()->findChildren<QWidget*>();
+        int looked = 0;
+        for (QWidget* part : parts) {
+            const bool control = qobject_cast<QAbstractButton*>(part) || qobject_cast<QComboBox*>(part)
+                || qobject_cast<QLineEdit*>(part) || qobject_cast<QLabel*>(part);
+            if (!control || !part->isVisibleTo(&shell->window) || part->rect().isEmpty())
+                continue;
+            ++looked;
+            for (QWidget* outer = part->parentWidget(); outer; outer = outer->parentWidget())
+                if (auto* scroller = qobject_cast<QScrollArea*>(outer))
+                    scroller->ensureWidgetVisible(part, 0, 0);
+            QVERIFY2(part->visibleRegion() == QRegion(part->rect()),
+                qPrintable(QStringLiteral("%1 \"%2\" is cut").arg(QString::fromLatin1(part->metaObject()->className()), part->objectName())));
+            if (auto* label = qobject_cast<QLabel*>(part); label && label->wordWrap())
+                QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->text()));
+        }
+        QVERIFY(looked > 10);
     }
 
     void twoColumns()

@@ -45,6 +45,15 @@ private slots:
         QCOMPARE(item("Show or hide the shelf")->shortcut().toString(QKeySequence::PortableText), "Ctrl+Alt+D");
     }
 
+    // Where the desktop keeps Ctrl+Alt+D, the menu names the key Dovrel has instead, or none.
+    void namesTheKeyHad()
+    {
+        tray->showShelfKey(QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_D));
+        QCOMPARE(item("Show or hide the shelf")->shortcut().toString(QKeySequence::PortableText), "Ctrl+Alt+Shift+D");
+        tray->showShelfKey({});
+        QVERIFY(item("Show or hide the shelf")->shortcut().isEmpty());
+    }
+
     void showOrHideTheShelf()
     {
         item("Show or hide the shelf")->trigger();

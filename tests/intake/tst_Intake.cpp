@@ -1,4 +1,5 @@
 #include "DropProviders.h"
+#include "HomeOutsideTemporary.h"
 #include "Intake.h"
 #include "NativePath.h"
 #include "PngBytes.h"
@@ -167,6 +168,11 @@ class TestIntake : public QObject {
     }
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(keepHomeOutsideTemporary());
+    }
+
     void init()
     {
         QDir(home.path()).removeRecursively();

@@ -179,7 +179,11 @@ void TestShelfPanel::firstShowMakesWindowAndContentOnce()
     QCOMPARE(content.made, 1);
     QCOMPARE(content.madeFor, store.get());
     QCOMPARE(window->size(), PanelRoot::firstSize);
-    QVERIFY(window->windowFlags().testFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint));
+    QCOMPARE(window->windowType(), Qt::Window);
+    QVERIFY(window->windowFlags().testFlags(Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus));
+    // Qt would add _NET_WM_STATE_STAYS_ON_TOP, which xfwm4 warns of; the panel asks to be
+    // above by the standard state alone.
+    QVERIFY(!window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(window->testAttribute(Qt::WA_ShowWithoutActivating));
 
     content.field->setText(QStringLiteral("half a search"));

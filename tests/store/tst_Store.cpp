@@ -281,6 +281,16 @@ private slots:
         QCOMPARE(spy.count(), 2);
     }
 
+    // Decoding costs several times the file's size in memory: a huge file is not read.
+    void aHugeDataFileIsSetAsideUnread()
+    {
+        write(dataFile(), "{}" + QByteArray(DataFile::sizeLimit, ' '));
+        Store store(dataFile(), items());
+        QVERIFY(store.setAside());
+        QCOMPARE(QFileInfo(*store.setAside()).size(), DataFile::sizeLimit + 2);
+        QVERIFY(!QFileInfo::exists(dataFile()));
+    }
+
     // Small files wait in the save's buffer until it is committed; large ones are written at once.
     void aFullDiskKeepsTheOldDataFile_data()
     {

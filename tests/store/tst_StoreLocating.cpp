@@ -1,4 +1,5 @@
 #include "Bookmarks.h"
+#include "HomeOutsideTemporary.h"
 #include "ShelfFiles.h"
 #include "Store.h"
 
@@ -42,6 +43,11 @@ class tst_StoreLocating : public QObject {
     }
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(keepHomeOutsideTemporary());
+    }
+
     void init()
     {
         root = QDir::homePath() + "/locating";

@@ -1,3 +1,4 @@
+#include "SetAsideNames.h"
 #include "ShelfFiles.h"
 #include "Store.h"
 
@@ -5,9 +6,31 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
 namespace {
 const QString first = QStringLiteral("0F6A54C2-9B1E-4F6B-8C39-1D2E3F4A5B6C");
 const QString second = QStringLiteral("11111111-2222-4333-8444-555555555555");
+
+// A folder bound over another place for as long as it lives, as `mount --bind` does.
+class BindMount {
+public:
+    BindMount(const QString& source, const QString& target) : target(QFile::encodeName(target))
+    {
+        bound = ::mount(QFile::encodeName(source).constData(), this->target.constData(), nullptr, MS_BIND, nullptr) == 0;
+    }
+    ~BindMount()
+    {
+        if (bound)
+            ::umount2(target.constData(), MNT_DETACH);
+    }
+    bool ok() const { return bound; }
+
+private:
+    QByteArray target;
+    bool bound = false;
+};
 }
 
 // Stores over a data file and an items folder in a temporary tree, with real kept copies.
@@ -163,6 +186,41 @@ private slots:
         QCOMPARE(ShelfFiles::load(dataFile).shelves[1].items.size(), 1);
     }
 
+    // The user's photos reached through the items folder: a link to them, or a folder of
+    // them mounted inside it. Neither the launch's tidying nor removing an item deletes them.
+    void theUsersFilesInsideAreLeft_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("items folder is a link") << "link";
+        QTest::newRow("bind mount as a kept copy's folder") << second;
+        QTest::newRow("bind mount inside a kept copy's folder") << second + "/Photos";
+    }
+
+    void theUsersFilesInsideAreLeft()
+    {
+        QFETCH(QString, how);
+        const QString photos = root->path() + "/Photos";
+        ShelfFiles::write(photos + "/holiday.jpg", "holiday");
+        ShelfFiles::write(photos + "/" + second + "/b.jpg", "b");
+        const QStringList before = ShelfFiles::listing(photos);
+        std::unique_ptr<BindMount> bound;
+        if (how == "link") {
+            QVERIFY(QDir(items).removeRecursively());
+            QVERIFY(QFile::link(photos, items));
+        } else {
+            if (::geteuid() != 0)
+                QSKIP("bind mounts need root");
+            QVERIFY(QDir().mkpath(items + "/" + how));
+            bound = std::make_unique<BindMount>(photos, items + "/" + how);
+            QVERIFY(bound->ok());
+        }
+        const ShelfItem item = ShelfFiles::fileItem(items + "/" + second + "/b.jpg");
+        auto store = storeWith(ShelfFiles::model({ ShelfFiles::shelf("U", { item }, false) }));
+        Store launched(dataFile, items);
+        store->remove(item);
+        QCOMPARE(ShelfFiles::listing(photos), before);
+    }
+
     void launchKeepsWhatASetAsideFileMentions()
     {
         ShelfFiles::write(items + "/" + first + "/a.png");
@@ -216,13 +274,33 @@ private slots:
 
     void setAsideText()
     {
-        ShelfFiles::write(root->path() + "/Dovrel.unreadable-2024-01-01-000000.json", "one");
-        ShelfFiles::write(root->path() + "/Dovrel.unreadable-2024-01-01-000000-2.json", QByteArray("tw\xffo"));
-        ShelfFiles::write(root->path() + "/Other.unreadable-2024-01-01-000000.json", "other");
+        ShelfFiles::write(items + "/" + first + "/a.png");
+        ShelfFiles::write(items + "/" + second + "/b.png");
+        ShelfFiles::write(items + "/stray.txt");
+        // Across the end of the first piece read.
+        ShelfFiles::write(root->path() + "/Dovrel.unreadable-2024-01-01-000000.json", QByteArray(1024 * 1024 - 10, ' ') + first.toUtf8());
+        ShelfFiles::write(root->path() + "/Dovrel.unreadable-2024-01-01-000000-2.json", QByteArray("tw\xffo stray.txt"));
+        ShelfFiles::write(root->path() + "/Other.unreadable-2024-01-01-000000.json", second.toUtf8());
         QVERIFY(QDir().mkpath(root->path() + "/Dovrel.unreadable-folder"));
-        const QString text = Store::setAsideText(dataFile);
-        QCOMPARE(text.split(u'\n'), (QStringList { QString::fromUtf8("tw\uFFFDo"), "one" }));
-        QCOMPARE(Store::setAsideText(root->path() + "/none/Dovrel.json"), QString());
+        const QString text = Store::setAsideText(dataFile, items);
+        QCOMPARE(text.split(u'\n'), (QStringList { "stray.txt", first }));
+        QCOMPARE(Store::setAsideText(root->path() + "/none/Dovrel.json", items), QString());
+    }
+
+    void aSetAsideFileIsReadOnce()
+    {
+        ShelfFiles::write(items + "/" + first + "/a.png");
+        ShelfFiles::write(items + "/" + second + "/b.png");
+        const QString setAside = root->path() + "/Dovrel.unreadable-2024-01-01-000000.json";
+        ShelfFiles::write(setAside, "{ broken " + first.toUtf8());
+        QCOMPARE(Store::setAsideText(dataFile, items), first);
+        const QString memo = SetAsideNames::rememberedFile(setAside);
+        // What was found is used as it was remembered, without reading the file again.
+        ShelfFiles::write(memo, ShelfFiles::read(memo).replace(first.toUtf8(), second.toUtf8()));
+        QCOMPARE(Store::setAsideText(dataFile, items), second);
+        // A file that changed since is read again.
+        ShelfFiles::write(setAside, "{ broken again " + first.toUtf8());
+        QCOMPARE(Store::setAsideText(dataFile, items), first);
     }
 
     void expiryRemovesEachItemInTurn()

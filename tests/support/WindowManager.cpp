@@ -1,23 +1,106 @@
 #include "WindowManager.h"
 
+#include "Desktop.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+#include <csignal>
+
+#include <sys/prctl.h>
+#include <unistd.h>
+
 namespace {
-const QByteArray readyLine = "window-manager-ready";
+constexpr int waitMilliseconds = 30'000;
+
+// A window manager names a window of its own on the root window once it has taken the
+// screen over, and names that window on itself too.
+bool managing()
+{
+    const QRegularExpression id(QStringLiteral("# (0x[0-9a-f]+)"));
+    const QString check = QStringLiteral("_NET_SUPPORTING_WM_CHECK");
+    const QString onRoot = QString::fromLocal8Bit(Desktop::output(QStringLiteral("xprop"), { QStringLiteral("-root"), check }));
+    const QString window = id.match(onRoot).captured(1);
+    return !window.isEmpty()
+        && id.match(QString::fromLocal8Bit(Desktop::output(QStringLiteral("xprop"), { QStringLiteral("-id"), window, check }))).captured(1) == window;
+}
+}
+
+QString WindowManager::name(Kind kind)
+{
+    switch (kind) {
+    case Kind::Openbox:
+        return QStringLiteral("openbox");
+    case Kind::Mutter:
+        return QStringLiteral("Mutter");
+    case Kind::KWin:
+        return QStringLiteral("KWin");
+    case Kind::Xfwm4:
+        return QStringLiteral("xfwm4");
+    }
+    return {};
+}
+
+QStringList WindowManager::command() const
+{
+    switch (kind) {
+    case Kind::Openbox:
+        return { QStringLiteral("openbox") };
+    case Kind::Mutter:
+        return { QStringLiteral("mutter"), QStringLiteral("--x11"), QStringLiteral("--replace") };
+    case Kind::KWin:
+        return { QStringLiteral("kwin_x11"), QStringLiteral("--replace") };
+    case Kind::Xfwm4:
+        return { QStringLiteral("xfwm4"), QStringLiteral("--replace") };
+    }
+    return {};
+}
+
+// The services started on the bus as they are asked for (xfconfd, kglobalaccel) do not end
+// when it does; they are in its process group, which ends with the window manager.
+WindowManager::~WindowManager()
+{
+    if (bus.state() != QProcess::NotRunning)
+        ::kill(-pid_t(bus.processId()), SIGTERM);
+}
+
+bool WindowManager::startSessionBus()
+{
+    bus.setChildProcessModifier([] {
+        setsid();
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+    });
+    bus.setProgram(QStringLiteral("dbus-daemon"));
+    bus.setArguments({ QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1") });
+    bus.setStandardErrorFile(QProcess::nullDevice());
+    bus.start();
+    if (!bus.waitForStarted(waitMilliseconds))
+        return false;
+    QByteArray address;
+    while (!address.endsWith('\n')) {
+        if (!bus.waitForReadyRead(waitMilliseconds))
+            return false;
+        address += bus.readAllStandardOutput();
+    }
+    busAddress = QString::fromLatin1(address.trimmed());
+    return true;
 }
 
 bool WindowManager::start()
 {
-    // openbox runs its start-up command once it has taken over the screen.
-    process.setProgram(QStringLiteral("openbox"));
-    process.setArguments({ QStringLiteral("--startup"), QStringLiteral("echo ") + QString::fromLatin1(readyLine) });
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (kind == Kind::Mutter || kind == Kind::KWin || kind == Kind::Xfwm4) {
+        if (!startSessionBus())
+            return false;
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    }
+    const QStringList line = command();
+    process.setProgram(line.first());
+    process.setArguments(line.mid(1));
+    process.setProcessEnvironment(environment);
+    process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start();
-    if (!process.waitForStarted(10000))
-        return false;
-    QByteArray output;
-    while (!output.contains(readyLine)) {
-        if (!process.waitForReadyRead(20000))
-            return false;
-        output += process.readAllStandardOutput();
-    }
-    return true;
+    return process.waitForStarted(waitMilliseconds)
+        && QTest::qWaitFor([this] { return process.state() == QProcess::Running && managing(); }, waitMilliseconds);
 }

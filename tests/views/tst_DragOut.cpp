@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QSignalSpy>
+#include <QStringDecoder>
 #include <QTest>
 
 class TestDragOut : public QObject {
@@ -14,6 +15,7 @@ class TestDragOut : public QObject {
 
 private slots:
     void eachKindPutsItsOwnData();
+    void linksGoAsBrowsersLinksAndText();
     void missingFilesAreLeftOut();
     void nothingToDragGivesNothing();
     void thePicturesFanOutThreePointsApart_data();
@@ -34,11 +36,25 @@ void TestDragOut::eachKindPutsItsOwnData()
         QVERIFY(!writer.image.isNull());
 
     const std::unique_ptr<QMimeData> data = DragOut::mimeData(writers);
-    QCOMPARE(data->urls(), (QList<QUrl> { QUrl::fromLocalFile(file.path), QUrl(QStringLiteral("https://example.org/page?q=1")) }));
-    QCOMPARE(data->text(), QStringLiteral("first line\nsecond line\nhttp://exa mple.org/%zz"));
+    // A file manager given the URI list copies exactly the files.
+    QCOMPARE(data->urls(), QList<QUrl> { QUrl::fromLocalFile(file.path) });
+    QCOMPARE(data->text(), QStringLiteral("first line\nsecond line\nhttps://example.org/page?q=1\nhttp://exa mple.org/%zz"));
     QCOMPARE(data->data(QStringLiteral("x-special/gnome-copied-files")), "copy\n" + QUrl::fromLocalFile(file.path).toEncoded());
     // Nothing of the program's own.
-    QCOMPARE(data->formats().size(), 3);
+    QCOMPARE(data->formats().size(), 4);
+}
+
+void TestDragOut::linksGoAsBrowsersLinksAndText()
+{
+    ViewFixture fixture;
+    const ShelfItem link = ViewFixture::link(QStringLiteral("https://example.org/page?q=1"));
+    const ShelfItem text = ShelfFiles::textItem(QStringLiteral("a line"));
+    const std::unique_ptr<QMimeData> data = DragOut::mimeData(DragOut::writers({ link, text }, fixture.store, Qt::blue));
+    QVERIFY(!data->hasUrls());
+    QCOMPARE(data->text(), QStringLiteral("https://example.org/page?q=1\na line"));
+    QCOMPARE(QStringDecoder(QStringDecoder::Utf16LE).decode(data->data(QStringLiteral("text/x-moz-url"))),
+        QStringLiteral("https://example.org/page?q=1\nhttps://example.org/page?q=1"));
+    QVERIFY(!data->hasFormat(QStringLiteral("x-special/gnome-copied-files")));
 }
 
 void TestDragOut::missingFilesAreLeftOut()

@@ -151,7 +151,8 @@ void TestDragOutX11::dragOneRow()
         QCOMPARE(formats.value("text/plain").toString(), item.text);
         QVERIFY(!formats.contains("text/uri-list"));
     } else {
-        QCOMPARE(lines(formats, "text/uri-list"), QStringList { item.text });
+        // Editors and terminals take the address as text.
+        QCOMPARE(formats.value("text/plain").toString(), item.text);
         QVERIFY(!formats.contains("x-special/gnome-copied-files"));
     }
     // The items stay, and the program's own drag is not one to show the shelf for.
@@ -161,15 +162,17 @@ void TestDragOutX11::dragOneRow()
     QCOMPARE(othersDrags.size(), 0);
 }
 
+// A file manager takes every entry of the URI list as a file: only the files go there.
 void TestDragOutX11::theDragAllBarLeavesOutAMissingFile()
 {
     const QString present = fixture->file(QStringLiteral("Documents/here.txt"));
     const ShelfItem text = ShelfFiles::textItem(QStringLiteral("a line of text"));
+    const ShelfItem link = ViewFixture::link(QStringLiteral("https://example.org/b"));
     const ShelfItem file = ShelfFiles::fileItem(present);
     const ShelfItem missing = ShelfFiles::fileItem(fixture->root.filePath(QStringLiteral("Documents/gone.txt")));
-    fixture->put({ text, missing, file });
+    fixture->put({ text, link, missing, file });
     auto* bar = view->findChild<DragAllBar*>();
-    QCOMPARE(bar->label(), QStringLiteral("Drag all (3)"));
+    QCOMPARE(bar->label(), QStringLiteral("Drag all (4)"));
     DropTarget target;
     QVERIFY(target.start());
 
@@ -178,8 +181,10 @@ void TestDragOutX11::theDragAllBarLeavesOutAMissingFile()
     QVERIFY(report);
     const QJsonObject formats = report->value("formats").toObject();
     QCOMPARE(lines(formats, "text/uri-list"), QStringList { encoded(present) });
-    QCOMPARE(formats.value("text/plain").toString(), text.text);
-    QCOMPARE(fixture->store.shelf().items.size(), 3);
+    QStringList texts = formats.value("text/plain").toString().split(u'\n');
+    texts.sort();
+    QCOMPARE(texts, (QStringList { text.text, link.text }));
+    QCOMPARE(fixture->store.shelf().items.size(), 4);
 }
 
 DOVREL_X11_TEST_MAIN(QApplication, TestDragOutX11)

@@ -9,12 +9,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 // The entries as the menu shows them: separators as "-", submenus with their entries.
@@ -65,6 +68,30 @@ struct OneItemList {
     QPoint center() const { return list.visualRect(items.index(0)).center(); }
 };
 
+// Programs standing in for real ones, the only programs on PATH while this lives, so the
+// menu offers what they stand for and nothing the machine happens to have. Their scripts
+// use only the shell's own commands.
+class StandIns {
+public:
+    StandIns(ViewFixture& fixture, const QList<std::pair<QString, QByteArray>>& programs)
+        : path(qgetenv("PATH"))
+    {
+        const QString folder = fixture.root.filePath(QStringLiteral("bin"));
+        QDir().mkpath(folder);
+        for (const auto& [name, script] : programs) {
+            const QString program = fixture.file(QStringLiteral("bin/") + name, "#!/bin/sh\n" + script);
+            QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", QFile::encodeName(folder));
+    }
+    ~StandIns() { qputenv("PATH", path); }
+    StandIns(const StandIns&) = delete;
+    StandIns& operator=(const StandIns&) = delete;
+
+private:
+    QByteArray path;
+};
+
 const QStringList fileGroup { "Preview", "Open", "Show in the file manager", "Copy the path", "Copy" };
 const QString conversions = QStringLiteral(
     "Convert the picture > To JPEG, To PNG, To HEIC, Smaller (1600 px, JPEG), Much smaller (800 px, JPEG)");
@@ -80,6 +107,8 @@ private slots:
     void aKeptPicturesPixelSizeShowsOnceRead();
     void menuEntries_data();
     void menuEntries();
+    void sharesWithReachableDevices_data();
+    void sharesWithReachableDevices();
     void copyingPutsThePathOrTheFileOnTheClipboard();
     void moveToTheTopAndRemove();
     void makeAZipOfOneItem();
@@ -195,12 +224,9 @@ void TestItemRow::menuEntries()
     QFETCH(bool, mail);
     QFETCH(QStringList, expected);
     ViewFixture fixture;
-    const QByteArray path = qgetenv("PATH");
-    if (mail) {
-        const QString program = fixture.file(QStringLiteral("bin/xdg-email"), "#!/bin/sh\n");
-        QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        qputenv("PATH", QFile::encodeName(fixture.root.filePath(QStringLiteral("bin"))) + ':' + path);
-    }
+    std::optional<StandIns> programs;
+    programs.emplace(fixture, mail ? QList<std::pair<QString, QByteArray>> { { QStringLiteral("xdg-email"), QByteArray() } }
+                                   : QList<std::pair<QString, QByteArray>> {});
     const ShelfItem item = kind == QLatin1String("text") ? ShelfFiles::textItem(QStringLiteral("hello"))
         : kind == QLatin1String("link")                  ? ViewFixture::link(QStringLiteral("https://example.org/"))
         : kind == QLatin1String("broken link")           ? ViewFixture::link(QStringLiteral("http://exa mple.org/%zz"))
@@ -209,8 +235,59 @@ void TestItemRow::menuEntries()
     ItemActions actions(fixture.store, fixture.intake);
     std::unique_ptr<QMenu> menu(ItemMenu::make(item, fixture.store.url(item), fixture.store, actions, Pasteboard::shared(),
         { [](const QString&) { }, [](const ShelfItem&) { } }, nullptr));
-    qputenv("PATH", path);
+    programs.reset();
     QCOMPARE(entries(*menu), expected);
+}
+
+void TestItemRow::sharesWithReachableDevices_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("devices");
+    QTest::addColumn<QString>("share");
+    // The entry chosen and the target it sends, or none.
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("sent");
+
+    QTest::newRow("file to the one device") << "user file" << QByteArray("a1b2 Pixel 7\n") << "Share > Send to Pixel 7"
+                                            << "Send to Pixel 7" << "file";
+    QTest::newRow("link to the second device") << "link" << QByteArray("a1b2 Pixel 7\nc3d4 Kitchen tablet\n")
+                                               << "Share > Send to Pixel 7, Send to Kitchen tablet" << "Send to Kitchen tablet"
+                                               << "https://example.org/page?a=1";
+    QTest::newRow("text is not sent") << "text" << QByteArray("a1b2 Pixel 7\n") << QString() << QString() << QString();
+    QTest::newRow("no device reachable") << "user file" << QByteArray() << QString() << QString() << QString();
+    QTest::newRow("a line without a name") << "user file" << QByteArray("a1b2\n") << QString() << QString() << QString();
+}
+
+void TestItemRow::sharesWithReachableDevices()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, devices);
+    QFETCH(QString, share);
+    QFETCH(QString, chosen);
+    QFETCH(QString, sent);
+    ViewFixture fixture;
+    const QString record = fixture.root.filePath(QStringLiteral("sent"));
+    // Lists `devices` as the real command does with these options; records any other call.
+    const StandIns kdeconnect(fixture, { { QStringLiteral("kdeconnect-cli"),
+        "if [ \"$*\" = '--list-available --id-name-only' ]; then printf '" + devices + "'; exit 0; fi\n"
+        "printf '%s\\n' \"$@\" > '" + QFile::encodeName(record) + "'\n" } });
+    const ShelfItem item = kind == QLatin1String("text") ? ShelfFiles::textItem(QStringLiteral("hello"))
+        : kind == QLatin1String("link")                  ? ViewFixture::link(QStringLiteral("https://example.org/page?a=1"))
+                                                         : fileItem(fixture, kind);
+    fixture.put({ item });
+    ItemActions actions(fixture.store, fixture.intake);
+    std::unique_ptr<QMenu> menu(ItemMenu::make(item, fixture.store.url(item), fixture.store, actions, Pasteboard::shared(),
+        { [](const QString&) { }, [](const ShelfItem&) { } }, nullptr));
+
+    const QStringList shown = entries(*menu).filter(QStringLiteral("Share"));
+    QCOMPARE(shown, share.isEmpty() ? QStringList() : QStringList { share });
+    if (chosen.isEmpty())
+        return;
+    QMenu* shareMenu = entry(*menu, QStringLiteral("Share"))->menu();
+    entry(*shareMenu, chosen)->trigger();
+    const QString target = sent == QLatin1String("file") ? item.path : sent;
+    const QString id = chosen.endsWith(QLatin1String("Pixel 7")) ? QStringLiteral("a1b2") : QStringLiteral("c3d4");
+    QTRY_COMPARE(QString::fromUtf8(ShelfFiles::read(record)), "--share\n" + target + "\n--device\n" + id + '\n');
 }
 
 void TestItemRow::copyingPutsThePathOrTheFileOnTheClipboard()

@@ -102,6 +102,33 @@ private slots:
         QVERIFY(settings().allKeys().isEmpty());
     }
 
+    // Where the desktop keeps Ctrl+Alt+D for itself, the note says so and names the key
+    // Dovrel has instead, and the command to give the desktop's own shortcut settings.
+    void shelfKeyNote_data()
+    {
+        QTest::addColumn<QKeySequence>("had");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("Ctrl+Alt+D free") << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D)
+                                         << "Ctrl+Alt+D shows or hides the shelf in any app.";
+        QTest::newRow("another key had") << QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_D)
+                                         << "The desktop keeps Ctrl+Alt+D for itself, so Ctrl+Alt+Shift+D shows or hides the shelf in "
+                                            "any app. For another key, have the desktop's keyboard shortcuts run the command \"dovrel toggle\".";
+        QTest::newRow("no key had") << QKeySequence()
+                                    << "The desktop keeps Ctrl+Alt+D for itself. For a key that shows or hides the shelf in any app, "
+                                       "have the desktop's keyboard shortcuts run the command \"dovrel toggle\".";
+    }
+
+    void shelfKeyNote()
+    {
+        QFETCH(QKeySequence, had);
+        QFETCH(QString, note);
+        auto* shown = part<QLabel>("shelfKey");
+        QCOMPARE(shown->text(), "Ctrl+Alt+D shows or hides the shelf in any app.");
+        panel->showShelfKey({ .wanted = QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_D), .had = had });
+        QCOMPARE(shown->text(), note);
+        QVERIFY(shown->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+    }
+
     void switchesWriteTheirKeys_data()
     {
         QTest::addColumn<QString>("key");

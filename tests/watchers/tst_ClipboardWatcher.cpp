@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QTest>
+#include <QWindow>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -69,6 +70,23 @@ class TestClipboardWatcher : public QObject {
     {
         const QStringList arguments = QStringList { "clipboard" } + formats;
         return ownedBy(TEST_BINARY_DIR "/tests/intake/other_program", arguments, formats[0], formats[1].toUtf8());
+    }
+
+    // Qt claims the clipboard with the time of the last X event it saw, which the X server
+    // ignores when an earlier test's program copied later; a property change of a window
+    // of its own brings Qt a current time.
+    bool copyOwn(const QString& text)
+    {
+        QWindow clock;
+        clock.create();
+        int tick = 0;
+        return QTest::qWaitFor([&] {
+            Pasteboard(QGuiApplication::clipboard()).setString(text);
+            if (QGuiApplication::clipboard()->ownsClipboard())
+                return true;
+            clock.setTitle(QString::number(++tick));
+            return false;
+        }, 10000);
     }
 
 private slots:
@@ -288,11 +306,11 @@ private slots:
     void ownCopiesCountAsChanges()
     {
         fixture.intake->addText("already here");
-        Pasteboard(QGuiApplication::clipboard()).setString("already here");
+        QVERIFY(copyOwn("already here"));
         QTRY_VERIFY(pasteboard->changeCount() > 0);
         watcher->check();
         QCOMPARE(shelf().size(), 1);
-        pasteboard->setString("/home/ann/a.txt\n/home/ann/b.txt");
+        QVERIFY(copyOwn("/home/ann/a.txt\n/home/ann/b.txt"));
         watcher->check();
         QCOMPARE(shelf().size(), 2);
         QCOMPARE(shelf().first().kind, ItemKind::Text);

@@ -8,7 +8,7 @@ namespace {
 const QString fileName = QStringLiteral("dovrel-app.so");
 }
 
-std::variant<AppLibrary::Serve, QString> AppLibrary::load()
+std::variant<QFunctionPointer, QString> AppLibrary::resolve(const char* symbol)
 {
     // No application object exists yet to ask for the executable's folder.
     const QDir folder = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).dir();
@@ -18,8 +18,8 @@ std::variant<AppLibrary::Serve, QString> AppLibrary::load()
         if (!QFileInfo::exists(candidate))
             continue;
         QLibrary library(candidate);
-        if (const auto serve = reinterpret_cast<Serve>(library.resolve(serveSymbol)))
-            return serve;
+        if (const QFunctionPointer entry = library.resolve(symbol))
+            return entry;
         error = library.errorString();
     }
     return error;

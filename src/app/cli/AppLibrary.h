@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <variant>
 
@@ -14,7 +15,22 @@ public:
     // Runs Dovrel until it quits; `lock` is the taken instance lock, handed over.
     using Serve = int (*)(int* argc, char** argv, bool background, QLockFile* lock);
     static constexpr const char* serveSymbol = "dovrelServe";
+    // Runs `dovrel make`: makes a file of `kind` from `paths`; the exit status.
+    using Make = int (*)(const QString& kind, const QStringList& paths);
+    static constexpr const char* makeSymbol = "dovrelMake";
 
     // Found beside the executable, or in ../lib/dovrel when installed. The reason on failure.
-    static std::variant<Serve, QString> load();
+    static std::variant<Serve, QString> load() { return entry<Serve>(serveSymbol); }
+    static std::variant<Make, QString> loadMake() { return entry<Make>(makeSymbol); }
+
+private:
+    template <typename Entry>
+    static std::variant<Entry, QString> entry(const char* symbol)
+    {
+        const std::variant<QFunctionPointer, QString> found = resolve(symbol);
+        if (const QString* error = std::get_if<QString>(&found))
+            return *error;
+        return reinterpret_cast<Entry>(std::get<QFunctionPointer>(found));
+    }
+    static std::variant<QFunctionPointer, QString> resolve(const char* symbol);
 };

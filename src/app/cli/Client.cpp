@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <cstdio>
@@ -54,7 +55,7 @@ int Client::run(const CommandLine::Parsed& parsed)
     }
     if (request.toBytes().size() > Framing::requestLimit)
         return fail(QStringLiteral("The request is too large."));
-    const int status = send(request);
+    const int status = finish(ask(request));
     return missing ? 1 : status;
 }
 
@@ -74,20 +75,35 @@ int Client::fail(const QString& message)
     return 1;
 }
 
-int Client::send(const Request& request)
+Instance::Answer Client::ask(const Request& request)
 {
     const Instance::Answer answer = Instance::ask(request);
     if (answer.outcome != Instance::Answer::NotRunning)
-        return finish(answer);
+        return answer;
     if (request.command == Request::Command::List || request.command == Request::Command::Quit)
-        return fail(QStringLiteral("Dovrel is not running."));
-    const std::optional<qint64> started = startInBackground();
+        return Instance::Answer { Instance::Answer::Served, Reply::failure(QStringLiteral("Dovrel is not running.")) };
+    // What the started process says when it cannot start, for this call to tell.
+    QTemporaryFile reasons(QDir::tempPath() + QStringLiteral("/dovrel-start-XXXXXX"));
+    const std::optional<qint64> started = reasons.open() ? startInBackground(reasons.fileName()) : std::nullopt;
     if (!started)
-        return fail(QStringLiteral("Dovrel could not be started."));
-    return sendWhenReady(request, started);
+        return answer;
+    const Instance::Answer served = askWhenReady(request, started);
+    if (served.outcome == Instance::Answer::NotRunning)
+        return Instance::Answer { Instance::Answer::Served, Reply::failure(whyNotStarted(reasons)) };
+    return served;
 }
 
-std::optional<qint64> Client::startInBackground()
+QString Client::whyNotStarted(QFile& reasons)
+{
+    constexpr qint64 longest = 4096;
+    reasons.seek(std::max<qint64>(0, reasons.size() - longest));
+    QString told = QString::fromUtf8(reasons.read(longest)).trimmed();
+    told.remove(QStringLiteral("dovrel: "));
+    const QString summary = QStringLiteral("Dovrel could not be started.");
+    return told.isEmpty() ? summary : summary + u' ' + told;
+}
+
+std::optional<qint64> Client::startInBackground(const QString& reasons)
 {
     QProcess process;
     process.setProgram(QCoreApplication::applicationFilePath());
@@ -95,7 +111,7 @@ std::optional<qint64> Client::startInBackground()
     // Detached from the caller: it must not hold the caller's pipes or working folder.
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
+    process.setStandardErrorFile(reasons);
     process.setWorkingDirectory(QDir::rootPath());
     qint64 pid = 0;
     if (!process.startDetached(&pid))

@@ -49,6 +49,8 @@ CommandLine::Parsed CommandLine::parse(const QStringList& arguments, const QStri
     const QStringList rest = arguments.mid(1);
     if (first == QLatin1String("add"))
         return parseAdd(rest, workingDirectory);
+    if (first == QLatin1String("make"))
+        return parseMake(rest, workingDirectory);
     if (first == QLatin1String("list")) {
         if (rest.isEmpty())
             return send(Command::List);
@@ -61,6 +63,7 @@ CommandLine::Parsed CommandLine::parse(const QStringList& arguments, const QStri
         { QStringLiteral("toggle"), send(Command::Toggle) },
         { QStringLiteral("show"), send(Command::Show) },
         { QStringLiteral("hide"), send(Command::Hide) },
+        { QStringLiteral("new-shelf"), send(Command::NewShelf) },
         { QStringLiteral("quit"), send(Command::Quit) },
         { QStringLiteral("--background"), serve(true) },
         { QStringLiteral("--help"), only(Outcome::Help) },
@@ -93,6 +96,44 @@ CommandLine::Parsed CommandLine::parseAdd(const QStringList& arguments, const QS
         parsed.textFromInput = true;
         return parsed;
     }
+    QString error;
+    const std::optional<QStringList> paths = parsePaths(QStringLiteral("add"), arguments, workingDirectory, error);
+    if (!paths)
+        return badUsage(error);
+    if (paths->isEmpty())
+        return badUsage(QStringLiteral("add needs paths, --text TEXT or -"));
+    return send(Command::AddFiles, *paths);
+}
+
+const QStringList& CommandLine::makeKinds()
+{
+    static const QStringList kinds { QStringLiteral("zip"), QStringLiteral("pdf"), QStringLiteral("jpeg"),
+        QStringLiteral("png"), QStringLiteral("heic"), QStringLiteral("smaller") };
+    return kinds;
+}
+
+CommandLine::Parsed CommandLine::parseMake(const QStringList& arguments, const QString& workingDirectory)
+{
+    const QString usage = QStringLiteral("make needs one of ") + makeKinds().join(QStringLiteral(", "))
+        + QStringLiteral(" and paths");
+    if (arguments.isEmpty() || !makeKinds().contains(arguments.first()))
+        return badUsage(usage);
+    QString error;
+    const std::optional<QStringList> paths = parsePaths(QStringLiteral("make ") + arguments.first(),
+        arguments.mid(1), workingDirectory, error);
+    if (!paths)
+        return badUsage(error);
+    if (paths->isEmpty())
+        return badUsage(usage);
+    CommandLine::Parsed parsed = only(Outcome::Make);
+    parsed.kind = arguments.first();
+    parsed.request.values = *paths;
+    return parsed;
+}
+
+std::optional<QStringList> CommandLine::parsePaths(const QString& command, const QStringList& arguments,
+    const QString& workingDirectory, QString& error)
+{
     const QDir base(workingDirectory);
     QStringList paths;
     bool optionsEnded = false;
@@ -101,16 +142,18 @@ CommandLine::Parsed CommandLine::parseAdd(const QStringList& arguments, const QS
             optionsEnded = true;
             continue;
         }
-        if (!optionsEnded && isOption(argument))
-            return badUsage(QStringLiteral("unknown option ") + argument
-                + QStringLiteral(" (for a path that begins with a dash, use add -- PATH)"));
-        if (argument.isEmpty())
-            return badUsage(QStringLiteral("add was given an empty path"));
+        if (!optionsEnded && isOption(argument)) {
+            error = QStringLiteral("unknown option ") + argument + QStringLiteral(" (for a path that begins with a dash, use ")
+                + command + QStringLiteral(" -- PATH)");
+            return std::nullopt;
+        }
+        if (argument.isEmpty()) {
+            error = command + QStringLiteral(" was given an empty path");
+            return std::nullopt;
+        }
         paths.append(QDir::cleanPath(base.absoluteFilePath(argument)));
     }
-    if (paths.isEmpty())
-        return badUsage(QStringLiteral("add needs paths, --text TEXT or -"));
-    return send(Command::AddFiles, paths);
+    return paths;
 }
 
 QString CommandLine::help()
@@ -123,9 +166,15 @@ QString CommandLine::help()
         "  dovrel toggle           show or hide the shelf\n"
         "  dovrel show             show the shelf\n"
         "  dovrel hide             hide the shelf\n"
+        "  dovrel new-shelf        start a new, empty shelf and show it\n"
         "  dovrel add PATH...      put files and folders on the shelf\n"
         "  dovrel add --text TEXT  put a text or a link on the shelf\n"
         "  dovrel add -            put the text read from standard input on the shelf\n"
+        "  dovrel make KIND PATH...\n"
+        "                          make a file from files and folders and put it on\n"
+        "                          the shelf: KIND is zip, pdf, jpeg, png, heic or\n"
+        "                          smaller (a JPEG at most 1600 pixels a side);\n"
+        "                          prints the made file's path\n"
         "  dovrel list [--json]    print the current shelf, one item a line\n"
         "                          (kind, name, path or text, separated by tabs),\n"
         "                          or as a JSON array\n"
@@ -137,7 +186,8 @@ QString CommandLine::help()
         "Every command but list and quit starts Dovrel when it is not running.\n"
         "For a path that begins with a dash, write: dovrel add -- PATH\n"
         "\n"
-        "Exit status: 0 done, 1 not done (the reason on standard error), 2 bad usage.\n");
+        "Exit status: 0 done, 1 not done (the reason on standard error), 2 bad usage,\n"
+        "130 make stopped by Ctrl+C (nothing is left behind).\n");
 }
 
 QString CommandLine::version()

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The arguments of a `dovrel` call, and what the call asks for.
 class CommandLine {
 public:
@@ -13,6 +15,8 @@ public:
         Serve,
         // Hand `request` to the running instance.
         Send,
+        // Make a file of `kind` from the paths in `request.values` and put it on the shelf.
+        Make,
         Help,
         Version,
         BadUsage,
@@ -25,9 +29,14 @@ public:
         bool background = false;
         // Send: AddText whose text is standard input, read by the caller.
         bool textFromInput = false;
+        // Make: zip, pdf, jpeg, png, heic or smaller.
+        QString kind;
         // BadUsage: what is wrong, one line.
         QString error;
     };
+
+    // What `dovrel make` can make, in the order the help lists them.
+    static const QStringList& makeKinds();
 
     // `arguments` without the program's name; relative paths are taken from `workingDirectory`.
     static Parsed parse(const QStringList& arguments, const QString& workingDirectory);
@@ -37,4 +46,8 @@ public:
 
 private:
     static Parsed parseAdd(const QStringList& arguments, const QString& workingDirectory);
+    static Parsed parseMake(const QStringList& arguments, const QString& workingDirectory);
+    // Absolute paths; `--` ends the options. Nothing, with `error` set, on bad usage.
+    static std::optional<QStringList> parsePaths(const QString& command, const QStringList& arguments,
+        const QString& workingDirectory, QString& error);
 };

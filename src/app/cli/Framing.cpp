@@ -25,7 +25,7 @@ Framing::State Framing::feed(const QByteArray& bytes)
         expected = qFromBigEndian<quint32>(header.constData());
         if (expected > limit)
             return State::TooLarge;
-        buffer.reserve(expected);
+        // Nothing is set aside for what is only announced: memory follows the bytes received.
     }
     if (state() == State::Incomplete)
         buffer.append(bytes.mid(used, expected - buffer.size()));

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -16,6 +17,12 @@ namespace {
 // A generous bound: the instance answers at once unless it is still starting.
 constexpr int answerMilliseconds = 30'000;
 constexpr int endMilliseconds = 10'000;
+// Callers send their request at once; a connection that stays silent this long is dropped.
+constexpr int idleMilliseconds = 5'000;
+// Far more than callers ever make at once, and far fewer descriptors than the process may hold.
+constexpr int connectionLimit = 64;
+// How often a server that stopped listening (accept failed) is started again.
+constexpr int relistenMilliseconds = 5'000;
 
 bool isPrivateFolder(const QString& path)
 {
@@ -83,21 +90,43 @@ std::optional<QString> Instance::listen(Handler newHandler)
     server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server, &QLocalServer::newConnection, this, &Instance::acceptConnections);
+    if (const std::optional<QString> error = listenOn(*name))
+        return error;
+    // A failed accept (too many open files) closes the server and removes its socket.
+    auto* watch = new QTimer(server);
+    watch->setTimerType(Qt::VeryCoarseTimer);
+    connect(watch, &QTimer::timeout, this, &Instance::keepListening);
+    watch->start(relistenMilliseconds);
+    return std::nullopt;
+}
+
+std::optional<QString> Instance::listenOn(const QString& name)
+{
     // Holding the lock means no other instance serves: a socket left behind is a dead one's.
-    QLocalServer::removeServer(*name);
-    if (!server->listen(*name))
+    QLocalServer::removeServer(name);
+    if (!server->listen(name))
         return server->errorString();
     return std::nullopt;
 }
 
+void Instance::keepListening()
+{
+    if (!server || server->isListening() || stopped)
+        return;
+    if (const std::optional<QString> name = socketName())
+        listenOn(*name);
+}
+
 void Instance::stopListening()
 {
+    stopped = true;
     if (server)
         server->close();
 }
 
 void Instance::end()
 {
+    stopped = true;
     if (lock)
         lock->unlock();
     delete server;
@@ -109,7 +138,12 @@ std::optional<QString> Instance::lockFile()
     const std::optional<QString> file = Store::defaultFile();
     if (!file)
         return std::nullopt;
-    return QFileInfo(*file).dir().filePath(QStringLiteral("Dovrel.lock"));
+    const QString folder = QFileInfo(*file).path();
+    // A read-only data folder still gets its one instance, which shows what it can read.
+    if (::access(QFile::encodeName(folder).constData(), W_OK) != 0)
+        if (const std::optional<QString> runtime = inRuntimeFolder(folder, QStringLiteral(".lock")))
+            return runtime;
+    return folder + QStringLiteral("/Dovrel.lock");
 }
 
 std::optional<QString> Instance::socketName()
@@ -117,12 +151,17 @@ std::optional<QString> Instance::socketName()
     const std::optional<QString> folder = Store::dataFolder();
     if (!folder)
         return std::nullopt;
+    return inRuntimeFolder(*folder, QStringLiteral(".socket")).value_or(*folder + QStringLiteral("/Dovrel.socket"));
+}
+
+std::optional<QString> Instance::inRuntimeFolder(const QString& dataFolder, const QString& extension)
+{
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!isPrivateFolder(runtime))
-        return *folder + QStringLiteral("/Dovrel.socket");
+        return std::nullopt;
     // Named after the data folder, so instances on other data folders never meet.
-    const QByteArray digest = QCryptographicHash::hash(folder->toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return runtime + QStringLiteral("/dovrel-") + QString::fromLatin1(digest) + QStringLiteral(".socket");
+    const QByteArray digest = QCryptographicHash::hash(dataFolder.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return runtime + QStringLiteral("/dovrel-") + QString::fromLatin1(digest) + extension;
 }
 
 bool Instance::isHeld()
@@ -162,11 +201,25 @@ Instance::Answer Instance::ask(const Request& request)
 void Instance::acceptConnections()
 {
     while (QLocalSocket* socket = server->nextPendingConnection()) {
+        if (connections >= connectionLimit) {
+            delete socket;
+            continue;
+        }
+        ++connections;
+        connect(socket, &QObject::destroyed, this, [this] { --connections; });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        auto* idle = new QTimer(socket);
+        idle->setSingleShot(true);
+        connect(idle, &QTimer::timeout, socket, &QLocalSocket::abort);
+        idle->start(idleMilliseconds);
         // Owned by the connection: one request, then its reply.
         auto framing = std::make_shared<Framing>(Framing::requestLimit);
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, framing] { read(socket, *framing); });
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, framing, idle] {
+            idle->start();
+            read(socket, *framing);
+        });
     }
+    keepListening();
 }
 
 void Instance::read(QLocalSocket* socket, Framing& framing)

@@ -53,7 +53,7 @@ public:
     // for the connection to close finds the lock free.
     void end();
 
-    // `Dovrel.lock` in the data folder.
+    // `Dovrel.lock` in the data folder; beside the socket when the data folder is read-only.
     static std::optional<QString> lockFile();
     // The socket of the instance on this data folder: in the user's runtime folder when
     // it is private, else in the data folder, which is owner-only.
@@ -66,6 +66,12 @@ public:
     static Answer ask(const Request& request);
 
 private:
+    // A file of the user's private runtime folder named after `dataFolder`; absent when
+    // there is no such folder.
+    static std::optional<QString> inRuntimeFolder(const QString& dataFolder, const QString& extension);
+    std::optional<QString> listenOn(const QString& name);
+    // Listens again when the server stopped on its own.
+    void keepListening();
     void acceptConnections();
     void read(QLocalSocket* socket, Framing& framing);
     void answer(QLocalSocket* socket, const Reply& reply);
@@ -73,4 +79,7 @@ private:
     std::unique_ptr<QLockFile> lock;
     QLocalServer* server = nullptr;
     Handler handler;
+    int connections = 0;
+    // Asked to take no more requests.
+    bool stopped = false;
 };

@@ -10,7 +10,7 @@
 namespace {
 using Command = Request::Command;
 
-constexpr std::array<std::pair<Command, const char*>, 8> commandNames { {
+constexpr std::array<std::pair<Command, const char*>, 11> commandNames { {
     { Command::Activate, "activate" },
     { Command::Toggle, "toggle" },
     { Command::Show, "show" },
@@ -19,6 +19,9 @@ constexpr std::array<std::pair<Command, const char*>, 8> commandNames { {
     { Command::AddText, "add-text" },
     { Command::List, "list" },
     { Command::Quit, "quit" },
+    { Command::NewShelf, "new-shelf" },
+    { Command::CurrentShelf, "current-shelf" },
+    { Command::AddMade, "add-made" },
 } };
 
 QString nameOf(Command command)

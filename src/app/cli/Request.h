@@ -7,10 +7,11 @@
 
 // One request from a `dovrel` call to the running instance, as it travels on the socket.
 struct Request {
-    enum class Command { Activate, Toggle, Show, Hide, AddFiles, AddText, List, Quit };
+    enum class Command { Activate, Toggle, Show, Hide, AddFiles, AddText, List, Quit, NewShelf, CurrentShelf, AddMade };
 
     Command command = Command::Activate;
-    // AddFiles: absolute paths; AddText: the one text.
+    // AddFiles: absolute paths; AddText: the one text; AddMade: files `dovrel make` wrote
+    // into the items folder.
     QStringList values;
     // List: the data file's item form instead of lines.
     bool json = false;

@@ -5,6 +5,8 @@
 #include "Client.h"
 #include "DovrelApp.h"
 #include "Instance.h"
+#include "MakeCommand.h"
+#include "Translations.h"
 
 #include <QApplication>
 #include <QLockFile>
@@ -30,10 +32,17 @@ extern "C" Q_DECL_EXPORT int dovrelServe(int* argc, char** argv, bool background
     QApplication::setApplicationName(QStringLiteral("Dovrel"));
     QApplication::setDesktopFileName(QStringLiteral("app.dovrel.Dovrel"));
     QApplication::setWindowIcon(AppIcons::application());
+    Translations::install();
     QApplication::setQuitOnLastWindowClosed(false);
     Instance instance { std::unique_ptr<QLockFile>(lock) };
     DovrelApp dovrel(instance, background);
     if (const std::optional<QString> error = dovrel.start())
         return Client::fail(QStringLiteral("Dovrel cannot take requests: ") + *error);
     return QApplication::exec();
+}
+
+extern "C" Q_DECL_EXPORT int dovrelMake(const QString& kind, const QStringList& paths)
+{
+    static_assert(std::is_same_v<decltype(&dovrelMake), AppLibrary::Make>);
+    return MakeCommand::run(kind, paths);
 }

@@ -51,6 +51,13 @@ int main(int argc, char* argv[])
         QCoreApplication app(argc, argv);
         return Client::run(parsed);
     }
+    case CommandLine::Outcome::Make: {
+        QCoreApplication app(argc, argv);
+        const std::variant<AppLibrary::Make, QString> make = AppLibrary::loadMake();
+        if (const QString* error = std::get_if<QString>(&make))
+            return Client::fail(QStringLiteral("Dovrel cannot load its application library: ") + *error);
+        return std::get<AppLibrary::Make>(make)(parsed.kind, parsed.request.values);
+    }
     case CommandLine::Outcome::Serve:
         break;
     }

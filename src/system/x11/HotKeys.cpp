@@ -10,6 +10,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <functional>
 #include <optional>
 
 namespace {
@@ -91,16 +92,16 @@ HotKeys& HotKeys::shared()
     return *hotKeys;
 }
 
-void HotKeys::registerHotKey(quint32 id, Qt::Key key, Qt::KeyboardModifiers mods, Action action, const QString& description)
+bool HotKeys::registerHotKey(quint32 id, Qt::Key key, Qt::KeyboardModifiers mods, Action action, const QString& description)
 {
     if (!installed)
         install();
     handlers[id] = std::move(action);
     const std::optional<KeySym> keysym = keysymOf(key);
     if (!keysym)
-        return;
+        return false;
     registrations.append({ id, key, *keysym, mods, description });
-    bind(registrations.last());
+    return bind(registrations.last());
 }
 
 void HotKeys::install()
@@ -121,17 +122,18 @@ void HotKeys::install()
     }
 }
 
-void HotKeys::bind(const Registration& registration)
+// The portal answers later; the desktop may still offer another combination there.
+bool HotKeys::bind(const Registration& registration)
 {
     const QString id = QString::number(registration.id);
     if (portal) {
         portal->bind(id, registration.description, triggerText(registration.keysym, registration.mods));
-        return;
+        return true;
     }
     // Keys Plasma's service does not take are left to the X grab.
-    const bool heardByPlasma = plasma && plasma->bind(id, registration.description, QKeyCombination(registration.mods, registration.key).toCombined());
-    if (!heardByPlasma && display)
-        grab(registration);
+    if (plasma && plasma->bind(id, registration.description, QKeyCombination(registration.mods, registration.key).toCombined()))
+        return true;
+    return display && grab(registration);
 }
 
 void HotKeys::portalUnavailable()
@@ -152,19 +154,28 @@ bool HotKeys::heardOnlyInXWindows() const
     return installed && !portal && !plasma && display && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
-void HotKeys::grab(const Registration& registration)
+bool HotKeys::grab(const Registration& registration)
 {
     Display* x = display->get();
     const KeyCode keycode = XKeysymToKeycode(x, registration.keysym);
     const std::optional<unsigned int> modifiers = modifierMask(x, registration.mods);
     if (keycode == 0 || !modifiers)
-        return;
-    grabs.append({ registration.id, keycode, *modifiers });
-    // Refused variants (BadAccess: another program holds them) are left to that program.
-    display->accepts([&] {
+        return false;
+    const auto everyVariant = [&](const std::function<void(unsigned int)>& request) {
         for (const unsigned int locks : { 0u, unsigned(LockMask), numLock, LockMask | numLock })
-            XGrabKey(x, keycode, *modifiers | locks, display->root(), False, GrabModeAsync, GrabModeAsync);
+            request(*modifiers | locks);
+    };
+    const bool granted = display->accepts([&] {
+        everyVariant([&](unsigned int variant) { XGrabKey(x, keycode, variant, display->root(), False, GrabModeAsync, GrabModeAsync); });
     });
+    // A variant refused (BadAccess) is held by another program; the variants granted are let
+    // go too, so the combination does the same with the locks on as off.
+    if (!granted) {
+        display->accepts([&] { everyVariant([&](unsigned int variant) { XUngrabKey(x, keycode, variant, display->root()); }); });
+        return false;
+    }
+    grabs.append({ registration.id, keycode, *modifiers });
+    return true;
 }
 
 void HotKeys::handle(XEvent& event)

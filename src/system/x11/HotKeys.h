@@ -31,9 +31,10 @@ public:
 
     // Binds `key` (a Latin-1 key) with `mods`; every press runs `action` on the main thread,
     // also while another program has the keyboard. Registering an `id` again replaces its
-    // action. Reports nothing: a combination another program holds simply stays with it.
+    // action. False when the combination cannot be had: another program holds it, such as
+    // the desktop for a shortcut of its own, and it stays wholly with that program.
     // `description` names the shortcut where the desktop lists it (the portal).
-    void registerHotKey(quint32 id, Qt::Key key, Qt::KeyboardModifiers mods, Action action,
+    bool registerHotKey(quint32 id, Qt::Key key, Qt::KeyboardModifiers mods, Action action,
         const QString& description = {});
 
     // In a Wayland session without the desktop portal, the grab hears keys only while one
@@ -58,8 +59,8 @@ private:
     };
 
     void install();
-    void bind(const Registration& registration);
-    void grab(const Registration& registration);
+    bool bind(const Registration& registration);
+    bool grab(const Registration& registration);
     void portalUnavailable();
     void handle(_XEvent& event);
     void keyPressed(unsigned int keycode, unsigned int state);

@@ -35,19 +35,44 @@ bool hasState(Display* display, Window window, Atom state)
 }
 }
 
-void PanelWindowHints::showOnEveryDesktop(quintptr window)
+void PanelWindowHints::prepareForMapping(quintptr window)
 {
     Display* display = qtDisplay();
     if (!display)
         return;
-    const Atom sticky = atom(display, "_NET_WM_STATE_STICKY");
     // Qt adds its own states to these when it maps the window.
-    if (!hasState(display, window, sticky))
-        XChangeProperty(display, window, atom(display, "_NET_WM_STATE"), XA_ATOM, 32, PropModeAppend,
-            reinterpret_cast<const unsigned char*>(&sticky), 1);
+    for (const char* name : { "_NET_WM_STATE_STICKY", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER" }) {
+        const Atom state = atom(display, name);
+        if (!hasState(display, window, state))
+            XChangeProperty(display, window, atom(display, "_NET_WM_STATE"), XA_ATOM, 32, PropModeAppend,
+                reinterpret_cast<const unsigned char*>(&state), 1);
+    }
+    // Qt names only its Qt::Tool windows so, and makes those transient for a window of its own.
+    const Atom utility = atom(display, "_NET_WM_WINDOW_TYPE_UTILITY");
+    XChangeProperty(display, window, atom(display, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
+        reinterpret_cast<const unsigned char*>(&utility), 1);
     const long everyDesktop = 0xFFFFFFFF;
     XChangeProperty(display, window, atom(display, "_NET_WM_DESKTOP"), XA_CARDINAL, 32, PropModeReplace,
         reinterpret_cast<const unsigned char*>(&everyDesktop), 1);
+    XFlush(display);
+}
+
+void PanelWindowHints::wantsNoAttention(quintptr window)
+{
+    Display* display = qtDisplay();
+    if (!display)
+        return;
+    // A request to change a state of a mapped window goes to the root window (EWMH).
+    XEvent change {};
+    change.xclient.type = ClientMessage;
+    change.xclient.window = window;
+    change.xclient.message_type = atom(display, "_NET_WM_STATE");
+    change.xclient.format = 32;
+    const long remove = 0, fromApplication = 1;
+    change.xclient.data.l[0] = remove;
+    change.xclient.data.l[1] = long(atom(display, "_NET_WM_STATE_DEMANDS_ATTENTION"));
+    change.xclient.data.l[3] = fromApplication;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &change);
     XFlush(display);
 }
 
@@ -59,18 +84,6 @@ bool PanelWindowHints::takeFocus(quintptr window)
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XFlush(display);
     return true;
-}
-
-std::optional<QPoint> PanelWindowHints::position(quintptr window)
-{
-    Display* display = qtDisplay();
-    if (!display)
-        return std::nullopt;
-    int x = 0, y = 0;
-    Window child = None;
-    if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
-        return std::nullopt;
-    return QPoint(x, y);
 }
 
 bool PanelWindowHints::compositing()

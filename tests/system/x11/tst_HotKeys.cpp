@@ -30,8 +30,8 @@ private:
 void TestHotKeys::registerBoth(HotKeys& hotKeys)
 {
     d = e = 0;
-    hotKeys.registerHotKey(1, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier, [this] { ++d; });
-    hotKeys.registerHotKey(2, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, [this] { ++e; });
+    QVERIFY(hotKeys.registerHotKey(1, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier, [this] { ++d; }));
+    QVERIFY(hotKeys.registerHotKey(2, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, [this] { ++e; }));
 }
 
 void TestHotKeys::runsOnTheMainThread_data()
@@ -48,7 +48,7 @@ void TestHotKeys::runsOnTheMainThread()
     QFETCH(QStringList, locks);
     HotKeys hotKeys;
     QThread* ranOn = nullptr;
-    hotKeys.registerHotKey(1, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier, [&] { ranOn = QThread::currentThread(); });
+    QVERIFY(hotKeys.registerHotKey(1, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier, [&] { ranOn = QThread::currentThread(); }));
     const auto toggleLocks = [&] { return locks.isEmpty() || xdotool(QStringList { QStringLiteral("key") } + locks); };
 
     QVERIFY(toggleLocks());
@@ -98,7 +98,10 @@ void TestHotKeys::combinationHeldElsewhere()
     Peer holder({ QStringLiteral("grab") });
     QVERIFY(holder.waitFor("grabbed"));
     HotKeys hotKeys;
-    registerBoth(hotKeys);
+    d = e = 0;
+    // The one held is told apart, so the program can say so and offer another.
+    QVERIFY(!hotKeys.registerHotKey(1, Qt::Key_D, Qt::ControlModifier | Qt::AltModifier, [this] { ++d; }));
+    QVERIFY(hotKeys.registerHotKey(2, Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, [this] { ++e; }));
 
     QVERIFY(xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+alt+d"), QStringLiteral("ctrl+alt+e") }));
     QTRY_COMPARE(e, 1);

@@ -44,6 +44,16 @@ struct Observer {
 
     Display* display;
 };
+
+// The states asked for, in their order, but those `already` there.
+QList<unsigned long> panelStates(const Observer& observer, const QList<QByteArray>& already = {})
+{
+    QList<unsigned long> states;
+    for (const char* name : { "_NET_WM_STATE_STICKY", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER" })
+        if (!already.contains(name))
+            states.append(observer.atom(name));
+    return states;
+}
 }
 
 class TestPanelWindowHints : public QObject {
@@ -54,20 +64,22 @@ private slots:
     void keepsStatesSetBefore();
     void keptThroughMapping();
     void compositing();
+    void asksToTakeTheAttentionMarkOff();
     void takeFocus();
 };
 
 void TestPanelWindowHints::everyDesktopBeforeMapping()
 {
     QWindow window;
-    PanelWindowHints::showOnEveryDesktop(window.winId());
-    PanelWindowHints::showOnEveryDesktop(window.winId());
+    PanelWindowHints::prepareForMapping(window.winId());
+    PanelWindowHints::prepareForMapping(window.winId());
     // Until the program's own connection is synchronized, the test's may be ahead of it.
     QGuiApplication::sync();
     Observer observer;
     QCOMPARE(observer.property(window.winId(), "_NET_WM_DESKTOP", XA_CARDINAL), QList<unsigned long> { 0xFFFFFFFF });
-    QCOMPARE(observer.property(window.winId(), "_NET_WM_STATE", XA_ATOM),
-        QList<unsigned long> { observer.atom("_NET_WM_STATE_STICKY") });
+    QCOMPARE(observer.property(window.winId(), "_NET_WM_STATE", XA_ATOM), panelStates(observer));
+    QCOMPARE(observer.property(window.winId(), "_NET_WM_WINDOW_TYPE", XA_ATOM),
+        QList<unsigned long> { observer.atom("_NET_WM_WINDOW_TYPE_UTILITY") });
 }
 
 void TestPanelWindowHints::keepsStatesSetBefore()
@@ -80,10 +92,9 @@ void TestPanelWindowHints::keepsStatesSetBefore()
     XChangeProperty(observer.display, window.winId(), observer.atom("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
         reinterpret_cast<const unsigned char*>(&above), 1);
     XSync(observer.display, False);
-    PanelWindowHints::showOnEveryDesktop(window.winId());
+    PanelWindowHints::prepareForMapping(window.winId());
     QGuiApplication::sync();
-    QCOMPARE(observer.property(window.winId(), "_NET_WM_STATE", XA_ATOM),
-        (QList<unsigned long> { above, observer.atom("_NET_WM_STATE_STICKY") }));
+    QCOMPARE(observer.property(window.winId(), "_NET_WM_STATE", XA_ATOM), (QList<unsigned long> { above }) + panelStates(observer, { "_NET_WM_STATE_ABOVE" }));
 }
 
 // Qt adds its own states when it maps a window; without a window manager to take the
@@ -91,17 +102,18 @@ void TestPanelWindowHints::keepsStatesSetBefore()
 void TestPanelWindowHints::keptThroughMapping()
 {
     QWindow window;
-    window.setFlag(Qt::WindowStaysOnTopHint);
+    window.setFlag(Qt::WindowDoesNotAcceptFocus);
     window.resize(100, 100);
-    PanelWindowHints::showOnEveryDesktop(window.winId());
+    PanelWindowHints::prepareForMapping(window.winId());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QGuiApplication::sync();
     Observer observer;
-    const QList<unsigned long> states = observer.property(window.winId(), "_NET_WM_STATE", XA_ATOM);
-    QVERIFY(states.contains(observer.atom("_NET_WM_STATE_STICKY")));
-    QVERIFY(states.contains(observer.atom("_NET_WM_STATE_ABOVE")));
+    QCOMPARE(observer.property(window.winId(), "_NET_WM_STATE", XA_ATOM), panelStates(observer));
     QCOMPARE(observer.property(window.winId(), "_NET_WM_DESKTOP", XA_CARDINAL), QList<unsigned long> { 0xFFFFFFFF });
+    QCOMPARE(observer.property(window.winId(), "_NET_WM_WINDOW_TYPE", XA_ATOM),
+        QList<unsigned long> { observer.atom("_NET_WM_WINDOW_TYPE_UTILITY") });
+    QCOMPARE(observer.property(window.winId(), "WM_TRANSIENT_FOR", XA_WINDOW), QList<unsigned long> {});
 }
 
 void TestPanelWindowHints::compositing()
@@ -117,6 +129,30 @@ void TestPanelWindowHints::compositing()
     XDestroyWindow(compositor.display, owner);
     XSync(compositor.display, False);
     QVERIFY(!PanelWindowHints::compositing());
+}
+
+// What a window manager hears: it takes requests about its windows' states on the root
+// window, as the one client that redirects the root window's children.
+void TestPanelWindowHints::asksToTakeTheAttentionMarkOff()
+{
+    Observer manager;
+    XSelectInput(manager.display, DefaultRootWindow(manager.display), SubstructureRedirectMask);
+    XSync(manager.display, False);
+    QWindow window;
+    PanelWindowHints::wantsNoAttention(window.winId());
+    // Qt sends requests of its own about the window's states.
+    XEvent event {};
+    const auto aboutAttention = [&] {
+        while (XCheckTypedEvent(manager.display, ClientMessage, &event))
+            if (event.xclient.message_type == manager.atom("_NET_WM_STATE")
+                && Atom(event.xclient.data.l[1]) == manager.atom("_NET_WM_STATE_DEMANDS_ATTENTION"))
+                return true;
+        return false;
+    };
+    QVERIFY(QTest::qWaitFor(aboutAttention, 5000));
+    QCOMPARE(event.xclient.window, Window(window.winId()));
+    const long remove = 0;
+    QCOMPARE(event.xclient.data.l[0], remove);
 }
 
 void TestPanelWindowHints::takeFocus()
