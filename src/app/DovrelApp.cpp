@@ -3,6 +3,7 @@
 #include "ClipboardWatcher.h"
 #include "DragPasteboard.h"
 #include "DragWatcher.h"
+#include "EdgeTarget.h"
 #include "Expirer.h"
 #include "FolderWatcher.h"
 #include "HotKeys.h"
@@ -19,6 +20,7 @@
 #include "Tray.h"
 
 #include <QCoreApplication>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -39,6 +41,7 @@ DovrelApp::DovrelApp(Instance& instance, bool background, QObject* parent)
 
 DovrelApp::~DovrelApp()
 {
+    qDeleteAll(edges);
     delete window;
     instance.end();
 }
@@ -83,7 +86,10 @@ void DovrelApp::showMainWindow()
 void DovrelApp::startWatching()
 {
     ShelfPanel& panel = ShelfPanel::shared();
-    (new DragWatcher(Store::shared(), DragPasteboard::shared(), panel, {}, this))->start();
+    auto* drags = new DragWatcher(Store::shared(), DragPasteboard::shared(), panel, {}, this);
+    drags->start();
+    connect(&panel, &ShelfPanel::dragOverChanged, drags, &DragWatcher::dragOverPanel);
+    watchScreenEdges(*drags);
     ClipboardWatcher::shared().start();
     FolderWatcher& folders = FolderWatcher::shared();
     connect(&folders, &FolderWatcher::arrived, &panel, [&panel] { panel.show(false); });
@@ -103,6 +109,19 @@ void DovrelApp::registerShelfKey()
             shelfKey.had = QKeySequence(key);
             return;
         }
+    }
+}
+
+// Only a Wayland session has drags that may begin unseen.
+void DovrelApp::watchScreenEdges(DragWatcher& drags)
+{
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return;
+    for (QScreen* screen : EdgeTarget::screensWithFreeEdge()) {
+        auto* edge = new EdgeTarget(screen);
+        connect(edge, &EdgeTarget::dragArrived, &drags, &DragWatcher::draggedFromOutside);
+        edge->show();
+        edges.append(edge);
     }
 }
 

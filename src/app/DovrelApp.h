@@ -2,11 +2,14 @@
 
 #include "SettingsPanel.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
 #include <optional>
 
+class DragWatcher;
+class EdgeTarget;
 class Instance;
 class MainWindow;
 class RequestHandler;
@@ -29,6 +32,7 @@ private:
     // The main window is made when it is first shown, so a start at login does not build it.
     void showMainWindow();
     void startWatching();
+    void watchScreenEdges(DragWatcher& drags);
     void registerShelfKey();
     void connectRequests();
     void quit();
@@ -38,4 +42,5 @@ private:
     RequestHandler* handler = nullptr;
     MainWindow* window = nullptr;
     SettingsPanel::ShelfKey shelfKey;
+    QList<EdgeTarget*> edges;
 };

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "FolderWatcher.h"
+#include "HotKeys.h"
 #include "SaveNotice.h"
 #include "SettingsPanel.h"
 #include "ShelfHost.h"
@@ -130,6 +131,9 @@ QWidget* MainWindow::about(Store& store, ShelfPanel& panel, FolderWatcher& folde
                                      .stopWatching = [&folders] { folders.stop(); },
                                      .requestFeature = &Support::requestFeature },
         content);
+    const auto showHotKeyHelp = [this] { settings->showHotKeyHelp(HotKeys::shared().heardOnlyInXWindows()); };
+    connect(&HotKeys::shared(), &HotKeys::reachChanged, settings, showHotKeyHelp);
+    showHotKeyHelp();
     column->addWidget(settings);
     column->addStretch(1);
 

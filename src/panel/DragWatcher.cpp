@@ -27,6 +27,7 @@ void DragWatcher::start()
     connect(&drags, &DragMonitor::pressed, this, &DragWatcher::pressed);
     connect(&drags, &DragMonitor::dragged, this, &DragWatcher::dragged);
     connect(&drags, &DragMonitor::released, this, &DragWatcher::released);
+    connect(&drags, &DragMonitor::draggedFromOutside, this, &DragWatcher::draggedFromOutside);
 }
 
 void DragWatcher::pressed()
@@ -54,16 +55,35 @@ void DragWatcher::released()
         hideIfStillEmpty(firstCheck, 0);
 }
 
+// Its end is never seen, so the time it has had to reach the panel stands in for a release.
+void DragWatcher::draggedFromOutside()
+{
+    ++outsideDrags;
+    if (showOnDrag() && !panel.isVisible())
+        panel.show(true);
+    if (panel.autoShown())
+        hideIfStillEmpty(outsideDragLimit, 0);
+}
+
+// Leaving the panel, or dropping there, ends what the drag can do for it, as a release does.
+void DragWatcher::dragOverPanel(bool over)
+{
+    overPanel = over;
+    if (!over && panel.autoShown())
+        hideIfStillEmpty(firstCheck, 0);
+}
+
 void DragWatcher::hideIfStillEmpty(Delay after, int tries)
 {
-    schedule(after, [this, tries] { check(tries); });
+    schedule(after, [this, tries, forDrag = outsideDrags] { check(tries, forDrag); });
 }
 
 // A drop still being read may yet fill the shelf, so the check waits for it, up to a point.
-// A new drag may already be heading for the panel; it is not taken away under the pointer.
-void DragWatcher::check(int tries)
+// A new drag may already be heading for the panel, or be over it; it is not taken away
+// under the pointer.
+void DragWatcher::check(int tries, int forDrag)
 {
-    if (!panel.autoShown() || dragging)
+    if (!panel.autoShown() || dragging || overPanel || forDrag != outsideDrags)
         return;
     const Shelf shelf = store.shelf();
     if (!shelf.items.isEmpty() || shelf.pinned)

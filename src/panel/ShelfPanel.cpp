@@ -3,10 +3,13 @@
 #include "PanelRoot.h"
 #include "PanelWindowHints.h"
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 ShelfPanel::ShelfPanel(QObject* parent)
     : QObject(parent)
@@ -88,6 +91,26 @@ void ShelfPanel::create()
                 owner->hide();
         }));
     }
+    // The window hears of a drag before the part under the pointer does.
+    qApp->installEventFilter(this);
+}
+
+bool ShelfPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != root->windowHandle())
+        return false;
+    switch (event->type()) {
+    case QEvent::DragEnter:
+        emit dragOverChanged(true);
+        break;
+    case QEvent::DragLeave:
+    case QEvent::Drop:
+        emit dragOverChanged(false);
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 // A panel the user resized keeps its size; only its position follows the pointer.

@@ -63,6 +63,13 @@ public:
     // vertically.
     static QPoint edgePosition(const QRect& area, QSize size);
 
+signals:
+    // A drag-and-drop came over the panel (`over`), or left it or was dropped there.
+    void dragOverChanged(bool over);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void create();
     void place();

@@ -22,4 +22,7 @@ signals:
     // A drag-and-drop began during the current press (the change count has moved on).
     void dragged();
     void released();
+    // A drag-and-drop began with no press before it: one from a program outside the X
+    // server (a Wayland program). Neither its movement nor its end will be seen.
+    void draggedFromOutside();
 };

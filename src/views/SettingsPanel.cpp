@@ -3,6 +3,7 @@
 #include "AccentButton.h"
 #include "Autostart.h"
 #include "Bookmarks.h"
+#include "HotKeyHelp.h"
 #include "Preferences.h"
 #include "TextStyle.h"
 #include "TintedPanel.h"
@@ -55,14 +56,14 @@ SettingsPanel::SettingsPanel(Actions actions, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    QVBoxLayout* shelf = addCard(tr("Shelf"));
+    shelfCard = addCard(tr("Shelf"));
     showOnDrag = settingSwitch(tr("Show the shelf when I start dragging"), Preferences::showOnDrag, true, this);
-    shelf->addWidget(showOnDrag);
+    shelfCard->addWidget(showOnDrag);
     shelfKeyNote = note({});
     shelfKeyNote->setObjectName(QStringLiteral("shelfKey"));
     // The command it names can be copied into the desktop's settings.
     shelfKeyNote->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    shelf->addWidget(shelfKeyNote);
+    shelfCard->addWidget(shelfKeyNote);
     const QKeySequence ctrlAltD(Qt::CTRL | Qt::ALT | Qt::Key_D);
     showShelfKey({ .wanted = ctrlAltD, .had = ctrlAltD });
 
@@ -95,6 +96,17 @@ SettingsPanel::SettingsPanel(Actions actions, QWidget* parent)
 QFileDialog* SettingsPanel::folderChooser() const
 {
     return chooser;
+}
+
+// Made only when wanted: it reads the desktop's shortcut settings.
+void SettingsPanel::showHotKeyHelp(bool shown)
+{
+    if (shown && !hotKeyHelp) {
+        hotKeyHelp = new HotKeyHelp(QCoreApplication::applicationFilePath(), this);
+        shelfCard->addWidget(hotKeyHelp);
+    }
+    if (hotKeyHelp)
+        hotKeyHelp->setVisible(shown);
 }
 
 void SettingsPanel::showShelfKey(const ShelfKey& key)

@@ -9,6 +9,7 @@
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
+class HotKeyHelp;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -45,6 +46,10 @@ public:
     // Says which key shows or hides the shelf; until told, Ctrl+Alt+D.
     void showShelfKey(const ShelfKey& key);
 
+    // Shows, under the hot key's note, how to make it work where the desktop hands it to
+    // Dovrel only while one of Dovrel's windows is active.
+    void showHotKeyHelp(bool shown);
+
 private:
     // A tinted card with its title in the accent colour; the card's rows go in the layout.
     QVBoxLayout* addCard(const QString& title);
@@ -60,6 +65,8 @@ private:
     void showExpiry();
 
     Actions actions;
+    QVBoxLayout* shelfCard;
+    HotKeyHelp* hotKeyHelp = nullptr;
     QCheckBox* showOnDrag;
     QLabel* shelfKeyNote;
     QCheckBox* watchClipboard;

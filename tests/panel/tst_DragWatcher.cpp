@@ -26,6 +26,12 @@ public:
     // A drag event of the same press with no new drag-and-drop.
     void dragAgain() { emit dragged(); }
     void release() { emit released(); }
+    // A drag of a Wayland program: no press before it, nothing after it.
+    void dragFromOutside()
+    {
+        ++count;
+        emit draggedFromOutside();
+    }
 
     bool available = true;
     qint64 count = 0;
@@ -92,6 +98,11 @@ private slots:
     void staysThroughTheNextDrag();
     void waitsForLoadingDrops();
     void givesUpWaitingAfter120Tries();
+    void dragFromOutside_data();
+    void dragFromOutside();
+    void outsideDragLeavesOrDrops_data();
+    void outsideDragLeavesOrDrops();
+    void nextOutsideDragRestartsTheLimit();
 
 private:
     void setShelf(int items, bool pinned);
@@ -317,6 +328,81 @@ void TestDragWatcher::givesUpWaitingAfter120Tries()
     QCOMPARE(delays.count(1000), 120);
     QCOMPARE(panel.hides, 0);
     QVERIFY(panel.autoShown());
+}
+
+void TestDragWatcher::dragFromOutside_data()
+{
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<QVariant>("showOnDrag");
+    QTest::addColumn<int>("items");
+    QTest::addColumn<bool>("shows");
+    QTest::addColumn<bool>("hidesAtTheLimit");
+
+    QTest::newRow("empty shelf") << false << QVariant() << 0 << true << true;
+    QTest::newRow("shelf with an item") << false << QVariant() << 1 << true << false;
+    QTest::newRow("showOnDrag false") << false << QVariant(false) << 0 << false << false;
+    QTest::newRow("panel shown on request") << true << QVariant() << 0 << false << false;
+}
+
+// Never released where the program can see it, the drag is given a time to reach the panel.
+void TestDragWatcher::dragFromOutside()
+{
+    QFETCH(bool, visible);
+    QFETCH(QVariant, showOnDrag);
+    QFETCH(int, items);
+    QFETCH(bool, shows);
+    QFETCH(bool, hidesAtTheLimit);
+    if (showOnDrag.isValid())
+        Preferences::open().setValue(QStringLiteral("showOnDrag"), showOnDrag);
+    panel.visible = visible;
+    setShelf(items, false);
+
+    drags.dragFromOutside();
+    QCOMPARE(panel.shows, shows ? QList<bool> { true } : QList<bool> {});
+    QCOMPARE(jobs.delays(), shows ? QList<int> { 4000 } : QList<int> {});
+    while (!jobs.pending.empty())
+        jobs.runNext();
+    QCOMPARE(panel.hides, hidesAtTheLimit ? 1 : 0);
+}
+
+void TestDragWatcher::outsideDragLeavesOrDrops_data()
+{
+    QTest::addColumn<int>("itemsDropped");
+    QTest::addColumn<bool>("hides");
+
+    QTest::newRow("left the panel") << 0 << true;
+    QTest::newRow("dropped an item there") << 1 << false;
+}
+
+// While the drag is over the panel no check takes it away; once it has left or dropped,
+// the check comes as after a release.
+void TestDragWatcher::outsideDragLeavesOrDrops()
+{
+    QFETCH(int, itemsDropped);
+    QFETCH(bool, hides);
+
+    drags.dragFromOutside();
+    watcher->dragOverPanel(true);
+    jobs.runNext();
+    QCOMPARE(panel.hides, 0);
+
+    setShelf(itemsDropped, false);
+    watcher->dragOverPanel(false);
+    QCOMPARE(jobs.delays(), QList<int> { 1500 });
+    jobs.runNext();
+    QCOMPARE(panel.hides, hides ? 1 : 0);
+}
+
+void TestDragWatcher::nextOutsideDragRestartsTheLimit()
+{
+    drags.dragFromOutside();
+    drags.dragFromOutside();
+    QCOMPARE(panel.shows, QList<bool> { true });
+    QCOMPARE(jobs.delays(), (QList<int> { 4000, 4000 }));
+    jobs.runNext();
+    QCOMPARE(panel.hides, 0);
+    jobs.runNext();
+    QCOMPARE(panel.hides, 1);
 }
 
 QTEST_GUILESS_MAIN(TestDragWatcher)

@@ -61,10 +61,12 @@ bool RunningDovrel::mainWindowShown()
     return visibleWindowTypes().contains(mainWindowType);
 }
 
+// In a Wayland session the strip along the screen's edge, one pixel wide, is a utility
+// window too.
 std::optional<quintptr> RunningDovrel::panel()
 {
     for (const quintptr window : Desktop::visibleWindows(windowClass))
-        if (Desktop::windowType(window) == panelType)
+        if (Desktop::windowType(window) == panelType && Desktop::placed(window).frame.width() > 1)
             return window;
     return std::nullopt;
 }

@@ -2,20 +2,17 @@
 
 #include "ChildProcess.h"
 
-#include <QDir>
+// A private session bus for a test; services on it (the desktop's settings, a compositor's)
+// are started on demand, as in a user's session.
+class SessionBus {
+public:
+    SessionBus() = default;
+    SessionBus(const SessionBus&) = delete;
+    SessionBus& operator=(const SessionBus&) = delete;
 
-// A private session bus for one test, its address put in the environment.
-struct SessionBus {
+    // Starts the bus and points DBUS_SESSION_BUS_ADDRESS at it; false when it did not come up.
+    bool start();
+
+private:
     ChildProcess daemon;
-
-    bool start()
-    {
-        daemon.setStandardErrorFile(QProcess::nullDevice());
-        daemon.start(QStringLiteral("dbus-daemon"), { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-            QStringLiteral("--address=unix:tmpdir=") + QDir::tempPath() });
-        if (!daemon.waitForStarted(10000) || !daemon.waitForReadyRead(10000))
-            return false;
-        qputenv("DBUS_SESSION_BUS_ADDRESS", daemon.readLine().trimmed());
-        return true;
-    }
 };

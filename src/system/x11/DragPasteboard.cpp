@@ -50,6 +50,7 @@ bool DragPasteboard::start()
     if (!opened || !watch(*opened))
         return false;
     display = std::move(opened);
+    waylandSession = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     return true;
 }
 
@@ -107,6 +108,8 @@ void DragPasteboard::ownerChanged(unsigned long owner)
     ++count;
     if (leftDown && !ownPress)
         emit dragged();
+    else if (!leftDown && waylandSession)
+        emit draggedFromOutside();
 }
 
 void DragPasteboard::buttonPressed()

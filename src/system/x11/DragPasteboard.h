@@ -10,7 +10,9 @@ union _XEvent;
 // The drag pasteboard on X11. Every drag-and-drop begins by taking ownership of the
 // XdndSelection; XFixes reports each such change (also when the owner stays the same),
 // and XInput2 raw events (2.1 or later, delivered even while the dragging program holds
-// the pointer grab) report the left button anywhere.
+// the pointer grab) report the left button anywhere. In a Wayland session the compositor
+// takes the XdndSelection as a Wayland program's drag begins, while the button stays
+// unseen.
 class DragPasteboard : public DragMonitor {
     Q_OBJECT
 
@@ -39,4 +41,6 @@ private:
     bool leftDown = false;
     // The current press began in one of the program's own windows.
     bool ownPress = false;
+    // Drags may come from programs the X server does not serve.
+    bool waylandSession = false;
 };

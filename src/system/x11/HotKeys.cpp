@@ -1,5 +1,6 @@
 #include "HotKeys.h"
 
+#include "PlasmaShortcuts.h"
 #include "ShortcutPortal.h"
 #include "XDisplay.h"
 
@@ -99,7 +100,7 @@ bool HotKeys::registerHotKey(quint32 id, Qt::Key key, Qt::KeyboardModifiers mods
     const std::optional<KeySym> keysym = keysymOf(key);
     if (!keysym)
         return false;
-    registrations.append({ id, *keysym, mods, description });
+    registrations.append({ id, key, *keysym, mods, description });
     return bind(registrations.last());
 }
 
@@ -124,10 +125,14 @@ void HotKeys::install()
 // The portal answers later; the desktop may still offer another combination there.
 bool HotKeys::bind(const Registration& registration)
 {
+    const QString id = QString::number(registration.id);
     if (portal) {
-        portal->bind(QString::number(registration.id), registration.description, triggerText(registration.keysym, registration.mods));
+        portal->bind(id, registration.description, triggerText(registration.keysym, registration.mods));
         return true;
     }
+    // Keys Plasma's service does not take are left to the X grab.
+    if (plasma && plasma->bind(id, registration.description, QKeyCombination(registration.mods, registration.key).toCombined()))
+        return true;
     return display && grab(registration);
 }
 
@@ -135,8 +140,18 @@ void HotKeys::portalUnavailable()
 {
     portal->deleteLater();
     portal = nullptr;
+    if (PlasmaShortcuts::isPlasmaSession()) {
+        plasma = new PlasmaShortcuts(this);
+        connect(plasma, &PlasmaShortcuts::activated, this, [this](const QString& id) { runLater(id.toUInt()); });
+    }
     for (const Registration& registration : registrations)
         bind(registration);
+    emit reachChanged();
+}
+
+bool HotKeys::heardOnlyInXWindows() const
+{
+    return installed && !portal && !plasma && display && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 bool HotKeys::grab(const Registration& registration)

@@ -8,14 +8,16 @@
 #include <map>
 #include <memory>
 
+class PlasmaShortcuts;
 class ShortcutPortal;
 class XDisplay;
 union _XEvent;
 
 // Key combinations for the whole desktop. On X11 each is grabbed on the root window in
 // every CapsLock and NumLock variant. In a Wayland session, or with no X server at all, the
-// desktop portal's global shortcuts are asked first, and the X grab (where there is an X
-// server) stands in when the desktop does not offer them. Registrations last for the run.
+// desktop portal's global shortcuts are asked first; where the desktop does not offer them,
+// Plasma's own shortcut service in a Plasma session, and otherwise the X grab (where there
+// is an X server). Registrations last for the run.
 class HotKeys : public QObject {
     Q_OBJECT
 
@@ -35,9 +37,17 @@ public:
     bool registerHotKey(quint32 id, Qt::Key key, Qt::KeyboardModifiers mods, Action action,
         const QString& description = {});
 
+    // In a Wayland session without the desktop portal, the grab hears keys only while one
+    // of the X server's windows has the focus.
+    bool heardOnlyInXWindows() const;
+
+signals:
+    void reachChanged();
+
 private:
     struct Registration {
         quint32 id;
+        Qt::Key key;
         unsigned long keysym;
         Qt::KeyboardModifiers mods;
         QString description;
@@ -60,6 +70,7 @@ private:
     bool installed = false;
     std::unique_ptr<XDisplay> display;
     ShortcutPortal* portal = nullptr;
+    PlasmaShortcuts* plasma = nullptr;
     QList<Registration> registrations;
     QList<Grab> grabs;
     unsigned int numLock = 0;

@@ -4,9 +4,15 @@
 #include <QTimer>
 
 Peer::Peer(const QStringList& arguments)
+    : Peer(QStringLiteral(X11_PEER), arguments, QProcessEnvironment::systemEnvironment())
+{
+}
+
+Peer::Peer(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
 {
     process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(QStringLiteral(X11_PEER), arguments);
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
 }
 
 Peer::~Peer()
@@ -17,7 +23,7 @@ Peer::~Peer()
 
 // Sleeps in the event loop rather than between polls, so the test's own X events are
 // handled the moment they arrive.
-std::optional<QByteArray> Peer::waitFor(const QByteArray& word)
+std::optional<QByteArray> Peer::waitFor(const QByteArray& word, int milliseconds)
 {
     QEventLoop loop;
     QTimer deadline;
@@ -25,7 +31,7 @@ std::optional<QByteArray> Peer::waitFor(const QByteArray& word)
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    deadline.start(10000);
+    deadline.start(milliseconds);
     while (deadline.isActive()) {
         while (process.canReadLine()) {
             const QByteArray line = process.readLine().trimmed();

@@ -12,12 +12,14 @@
 class Peer {
 public:
     explicit Peer(const QStringList& arguments);
+    // Another program that speaks the same way, such as a native Wayland one.
+    Peer(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment);
     ~Peer();
     Peer(const Peer&) = delete;
     Peer& operator=(const Peer&) = delete;
 
     // What follows `word` on the next line starting with it; absent when none came in time.
-    std::optional<QByteArray> waitFor(const QByteArray& word);
+    std::optional<QByteArray> waitFor(const QByteArray& word, int milliseconds = 10000);
     // Where the centre of its window is once it is shown; absent when it was not.
     std::optional<QPoint> waitUntilShown();
 
