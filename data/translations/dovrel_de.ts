@@ -89,6 +89,33 @@
     </message>
 </context>
 <context>
+    <name>HotKeyHelp</name>
+    <message>
+        <source>Add the shortcut</source>
+        <translation>Tastenkürzel hinzufügen</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>This desktop passes Ctrl+Alt+D to Dovrel only while one of its windows is active. Add it to the desktop&apos;s own shortcuts to use it everywhere.</source>
+        <translation>Diese Arbeitsumgebung gibt Strg+Alt+D nur an Dovrel weiter, solange eines seiner Fenster aktiv ist. Fügen Sie es den Tastenkürzeln der Arbeitsumgebung hinzu, um es überall zu verwenden.</translation>
+    </message>
+    <message>
+        <source>Ctrl+Alt+D is set up in the desktop&apos;s shortcuts.</source>
+        <translation>Strg+Alt+D ist in den Tastenkürzeln der Arbeitsumgebung eingerichtet.</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s shortcut &quot;%1&quot; already uses Ctrl+Alt+D. To use Dovrel&apos;s everywhere, bind the command &quot;dovrel toggle&quot; to other keys in the desktop&apos;s keyboard settings.</source>
+        <translation>Das Tastenkürzel „%1“ der Arbeitsumgebung verwendet bereits Strg+Alt+D. Um das von Dovrel überall zu verwenden, legen Sie den Befehl „dovrel toggle“ in den Tastatureinstellungen der Arbeitsumgebung auf andere Tasten.</translation>
+    </message>
+    <message>
+        <source>This desktop passes Ctrl+Alt+D to Dovrel only while one of its windows is active. To use it everywhere, bind the command &quot;dovrel toggle&quot; to Ctrl+Alt+D in the desktop&apos;s keyboard settings.</source>
+        <translation>Diese Arbeitsumgebung gibt Strg+Alt+D nur an Dovrel weiter, solange eines seiner Fenster aktiv ist. Um es überall zu verwenden, legen Sie den Befehl „dovrel toggle“ in den Tastatureinstellungen der Arbeitsumgebung auf Strg+Alt+D.</translation>
+    </message>
+</context>
+<context>
     <name>ItemMenu</name>
     <message>
         <source>Share</source>

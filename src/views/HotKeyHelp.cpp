@@ -11,8 +11,8 @@ HotKeyHelp::HotKeyHelp(const QString& program, QWidget* parent)
     : QWidget(parent)
     , shortcut(QStringLiteral("Show or hide the Dovrel shelf"), QStringLiteral("<Control><Alt>d"), toggleCommand(program))
     , status(new QLabel(this))
-    , add(new QPushButton(QStringLiteral("Add the shortcut"), this))
-    , remove(new QPushButton(QStringLiteral("Remove"), this))
+    , add(new QPushButton(tr("Add the shortcut"), this))
+    , remove(new QPushButton(tr("Remove"), this))
 {
     setObjectName(QStringLiteral("hotKeyHelp"));
     status->setObjectName(QStringLiteral("hotKeyStatus"));
@@ -51,19 +51,19 @@ void HotKeyHelp::showState()
     const GnomeShortcut::State state = shortcut.state();
     switch (state) {
     case GnomeShortcut::State::Free:
-        status->setText(QStringLiteral("This desktop passes Ctrl+Alt+D to Dovrel only while one of its windows is active. "
+        status->setText(tr("This desktop passes Ctrl+Alt+D to Dovrel only while one of its windows is active. "
                                        "Add it to the desktop's own shortcuts to use it everywhere."));
         break;
     case GnomeShortcut::State::Set:
-        status->setText(QStringLiteral("Ctrl+Alt+D is set up in the desktop's shortcuts."));
+        status->setText(tr("Ctrl+Alt+D is set up in the desktop's shortcuts."));
         break;
     case GnomeShortcut::State::Taken:
-        status->setText(QStringLiteral("The desktop's shortcut \"%1\" already uses Ctrl+Alt+D. To use Dovrel's everywhere, bind "
+        status->setText(tr("The desktop's shortcut \"%1\" already uses Ctrl+Alt+D. To use Dovrel's everywhere, bind "
                                        "the command \"dovrel toggle\" to other keys in the desktop's keyboard settings.")
                             .arg(shortcut.takenBy()));
         break;
     case GnomeShortcut::State::Unavailable:
-        status->setText(QStringLiteral("This desktop passes Ctrl+Alt+D to Dovrel only while one of its windows is active. To use it "
+        status->setText(tr("This desktop passes Ctrl+Alt+D to Dovrel only while one of its windows is active. To use it "
                                        "everywhere, bind the command \"dovrel toggle\" to Ctrl+Alt+D in the desktop's keyboard settings."));
         break;
     }
