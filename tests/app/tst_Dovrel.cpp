@@ -1,4 +1,5 @@
 #include "DataFile.h"
+#include "DovrelCall.h"
 #include "Framing.h"
 #include "Instance.h"
 #include "ShelfFiles.h"
@@ -30,26 +31,11 @@ constexpr int waitMilliseconds = 30'000;
 
 const QString program = QStringLiteral(TEST_BINARY_DIR "/src/app/dovrel");
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = DovrelCall;
 
 Run dovrel(const QStringList& arguments, const QString& folder = {}, const QByteArray& input = {})
 {
-    QProcess process;
-    process.setWorkingDirectory(folder.isEmpty() ? QDir::tempPath() : folder);
-    process.start(program, arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    Run run;
-    if (!process.waitForFinished(waitMilliseconds) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return DovrelCall::run(arguments, folder.isEmpty() ? QDir::tempPath() : folder, input, waitMilliseconds);
 }
 
 std::optional<qint64> lockHolder()

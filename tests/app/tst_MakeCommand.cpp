@@ -1,4 +1,5 @@
 #include "ChildProcess.h"
+#include "DovrelCall.h"
 #include "PdfBuilder.h"
 #include "PictureCodec.h"
 #include "RunningDovrel.h"
@@ -32,23 +33,11 @@ namespace {
 constexpr int waitMilliseconds = 60'000;
 const QString program = QStringLiteral(TEST_BINARY_DIR "/src/app/dovrel");
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using Run = DovrelCall;
 
 Run dovrel(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(program, arguments);
-    Run run;
-    if (!process.waitForFinished(waitMilliseconds) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return DovrelCall::run(arguments, {}, {}, waitMilliseconds);
 }
 
 // The paths on the current shelf, topmost first.
