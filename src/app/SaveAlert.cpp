@@ -22,10 +22,13 @@ void SaveAlert::check()
         told = false;
         return;
     }
-    if (told || noticeShown())
+    if (told)
         return;
+    // A failure the main window showed has been told; the model's change signal comes
+    // before its save, so it would otherwise be told again.
     told = true;
-    notify(*unsaved);
+    if (!noticeShown())
+        notify(*unsaved);
 }
 
 void SaveAlert::notify(const QString& text)
