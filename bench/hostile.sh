@@ -12,26 +12,10 @@ runs=${2:-10}
 cmake --build "$build" --target dovrel --parallel 2 >/dev/null
 dovrel="$build/src/app/dovrel"
 
-root=$(mktemp -d "${TMPDIR:-/tmp}/dovrel-bench.XXXXXX")
-export HOME="$root/home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" \
-       XDG_CACHE_HOME="$root/cache" XDG_RUNTIME_DIR="$root/runtime" QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY
-mkdir -p "$HOME" "$XDG_DATA_HOME/Dovrel" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-
-xvfb=""
-cleanup() {
-  "$dovrel" quit >/dev/null 2>&1 || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$root"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$root/display" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$root/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$root/display")"
+source "$(dirname "$0")/private-session"
+mkdir -p "$XDG_DATA_HOME/Dovrel"
+stop_programs() { "$dovrel" quit >/dev/null 2>&1 || true; }
+start_display
 
 head -c 1G /dev/urandom >"$root/garbage.json"
 

@@ -7,12 +7,10 @@ build=${1:?usage: list.sh BUILD_FOLDER}
 cmake --build "$build" --target dovrel --parallel 2 >/dev/null
 dovrel="$build/src/app/dovrel"
 
-root=$(mktemp -d "${TMPDIR:-/tmp}/dovrel-bench.XXXXXX")
-export HOME="$root/home" XDG_DATA_HOME="$root/data" XDG_CONFIG_HOME="$root/config" \
-       XDG_CACHE_HOME="$root/cache" XDG_RUNTIME_DIR="$root/runtime" QT_QPA_PLATFORM=offscreen
-mkdir -p "$HOME" "$XDG_DATA_HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$root/files"
-mkdir -m 0700 "$XDG_RUNTIME_DIR"
-trap '"$dovrel" quit >/dev/null 2>&1 || true; rm -rf "$root"' EXIT
+export QT_QPA_PLATFORM=offscreen
+source "$(dirname "$0")/private-session"
+mkdir -p "$root/files"
+stop_programs() { "$dovrel" quit >/dev/null 2>&1 || true; }
 
 for i in $(seq 1000); do : > "$root/files/item $i.txt"; done
 # Starts the instance in the background and puts the files on its shelf.
