@@ -69,6 +69,11 @@ QByteArray firstVersionRecord(const QString& path)
     return "{\"v\":1,\"path\":\"" + QFile::encodeName(path) + "\",\"dev\":" + QByteArray::number(identity.device)
         + ",\"ino\":" + QByteArray::number(identity.inode) + "}";
 }
+
+QByteArray recordOf(const QString& path, bool firstVersion)
+{
+    return firstVersion ? firstVersionRecord(path) : Bookmarks::make(path).value();
+}
 }
 
 // Every test works in a fresh tree inside the private home folder the test runner gives.
@@ -95,21 +100,26 @@ private slots:
     {
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("stale");
-        QTest::newRow("not moved") << "tree/Work/Project/Old/file.txt" << false;
-        QTest::newRow("renamed in place") << "tree/Work/Project/Old/renamed.txt" << true;
-        QTest::newRow("into a subfolder") << "tree/Work/Project/Old/Sub/Deeper/file.txt" << true;
-        QTest::newRow("to a sibling folder") << "tree/Work/Project/Sibling/file.txt" << true;
-        QTest::newRow("to a cousin folder") << "tree/Work/Other/Deep/file.txt" << true;
-        QTest::newRow("to the home folder") << "file.txt" << true;
-        QTest::newRow("to the documents folder") << "Documents/Later/file.txt" << true;
-        QTest::newRow("to the trash") << "@trash/file.txt" << true;
+        QTest::addColumn<bool>("firstVersion");
+        QTest::newRow("not moved") << "tree/Work/Project/Old/file.txt" << false << false;
+        QTest::newRow("renamed in place") << "tree/Work/Project/Old/renamed.txt" << true << false;
+        QTest::newRow("into a subfolder") << "tree/Work/Project/Old/Sub/Deeper/file.txt" << true << false;
+        QTest::newRow("to a sibling folder") << "tree/Work/Project/Sibling/file.txt" << true << false;
+        QTest::newRow("to a cousin folder") << "tree/Work/Other/Deep/file.txt" << true << false;
+        QTest::newRow("to the home folder") << "file.txt" << true << false;
+        QTest::newRow("to the documents folder") << "Documents/Later/file.txt" << true << false;
+        QTest::newRow("to the trash") << "@trash/file.txt" << true << false;
+        QTest::newRow("record without birth time, not moved") << "tree/Work/Project/Old/file.txt" << false << true;
+        QTest::newRow("record without birth time, to a sibling folder") << "tree/Work/Project/Sibling/file.txt" << true << true;
+        QTest::newRow("record without birth time, to the documents folder") << "Documents/file.txt" << true << true;
     }
 
     void resolvesAfterAMove()
     {
         QFETCH(QString, target);
         QFETCH(bool, stale);
-        const QByteArray record = Bookmarks::make(old).value();
+        QFETCH(bool, firstVersion);
+        const QByteArray record = recordOf(old, firstVersion);
         const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash/files";
         const QString destination = target.startsWith("@trash/") ? trash + target.mid(6) : QDir::homePath() + "/" + target;
         if (destination != old)
@@ -173,7 +183,7 @@ private slots:
         const QString notes = folder + "/notes.txt";
         write(notes);
         const quint64 inode = identityOf(notes).inode;
-        const QByteArray record = firstVersion ? firstVersionRecord(notes) : Bookmarks::make(notes).value();
+        const QByteArray record = recordOf(notes, firstVersion);
         waitForALaterBirthTime(notes);
         if (editorSave) {
             write(notes + ".new", "new content");
@@ -193,29 +203,6 @@ private slots:
         } else {
             QVERIFY2(!resolved, qPrintable(resolved ? resolved->path : QString()));
         }
-    }
-
-    void firstVersionRecordsStillResolve_data()
-    {
-        QTest::addColumn<QString>("target");
-        QTest::addColumn<bool>("stale");
-        QTest::newRow("not moved") << "tree/Work/Project/Old/file.txt" << false;
-        QTest::newRow("to a sibling folder") << "tree/Work/Project/Sibling/file.txt" << true;
-        QTest::newRow("to the documents folder") << "Documents/file.txt" << true;
-    }
-
-    void firstVersionRecordsStillResolve()
-    {
-        QFETCH(QString, target);
-        QFETCH(bool, stale);
-        const QByteArray record = firstVersionRecord(old);
-        const QString destination = QDir::homePath() + "/" + target;
-        if (destination != old)
-            move(old, destination);
-        const std::optional<Bookmarks::Resolved> resolved = Bookmarks::resolve(record);
-        QVERIFY(resolved);
-        QCOMPARE(resolved->path, destination);
-        QCOMPARE(resolved->stale, stale);
     }
 
     void recordHoldsTheBirthTime()
