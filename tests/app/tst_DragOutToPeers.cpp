@@ -23,22 +23,10 @@ const QRect peerFrame(0, 0, 700, 600);
 // A spot of the desktop no window covers.
 const QPoint desktop(640, 990);
 
-QRect panelFrame()
-{
-    const std::optional<quintptr> panel = RunningDovrel::panel();
-    return panel ? Desktop::placed(*panel).frame : QRect();
-}
-
-// The newest item's row lies at the top of the panel's list, the drag-all bar at its foot.
-QPoint firstRow()
-{
-    const QRect panel = panelFrame();
-    return { panel.center().x(), panel.top() + 62 };
-}
-
+// The drag-all bar lies at the foot of the panel.
 QPoint dragAllBar()
 {
-    const QRect panel = panelFrame();
+    const QRect panel = RunningDovrel::panelFrame();
     return { panel.center().x(), panel.bottom() - 24 };
 }
 
@@ -67,15 +55,6 @@ class TestDragOutToPeers : public QObject {
         if (file.open(QIODevice::WriteOnly))
             file.write("the content of " + name.toUtf8() + '\n');
         return path;
-    }
-
-    // Puts things on the shelf as the command line does and shows the panel.
-    static bool put(const QStringList& arguments)
-    {
-        int code = -1;
-        RunningDovrel::command(QStringList { QStringLiteral("add") } + arguments, &code);
-        RunningDovrel::command({ QStringLiteral("show") });
-        return code == 0 && QTest::qWaitFor([] { return RunningDovrel::panel().has_value(); }, waitMilliseconds);
     }
 
     // Another program makes a drag and takes the clipboard, as happens between two drags
@@ -115,18 +94,18 @@ private slots:
         PeerProgram files;
         QVERIFY(files.startThunar(target.path(), peerFrame));
 
-        QVERIFY(put({ document(QStringLiteral("first.txt")) }));
-        QVERIFY(Pointer::drag(firstRow(), peerFrame.center()));
+        QVERIFY(RunningDovrel::put({ document(QStringLiteral("first.txt")) }));
+        QVERIFY(Pointer::drag(RunningDovrel::firstRow(), peerFrame.center()));
         QTRY_COMPARE_WITH_TIMEOUT(entries(target.path()), QStringList { "first.txt" }, waitMilliseconds);
 
         QVERIFY(othersTakeTheSelections(document(QStringLiteral("theirs.txt"))));
-        QVERIFY(put({ document(QStringLiteral("second.txt")) }));
-        QVERIFY(Pointer::drag(firstRow(), peerFrame.center()));
+        QVERIFY(RunningDovrel::put({ document(QStringLiteral("second.txt")) }));
+        QVERIFY(Pointer::drag(RunningDovrel::firstRow(), peerFrame.center()));
         QTRY_COMPARE_WITH_TIMEOUT(entries(target.path()), (QStringList { "first.txt", "second.txt" }), waitMilliseconds);
 
         // "Copy" is the first entry of a text's menu.
-        QVERIFY(put({ QStringLiteral("--text"), QStringLiteral("copied words") }));
-        QVERIFY(Pointer::click(firstRow(), 3));
+        QVERIFY(RunningDovrel::put({ QStringLiteral("--text"), QStringLiteral("copied words") }));
+        QVERIFY(Pointer::click(RunningDovrel::firstRow(), 3));
         QVERIFY(Pointer::keys(QStringLiteral("Down")) && Pointer::keys(QStringLiteral("Return")));
         QTRY_COMPARE_WITH_TIMEOUT(clipboard(), QByteArray("copied words"), waitMilliseconds);
     }
@@ -144,8 +123,8 @@ private slots:
         QFETCH(QString, text);
         PeerProgram editor;
         QVERIFY(editor.startMousepad(peerFrame));
-        QVERIFY(put({ QStringLiteral("--text"), text }));
-        QVERIFY(Pointer::drag(firstRow(), peerFrame.center()));
+        QVERIFY(RunningDovrel::put({ QStringLiteral("--text"), text }));
+        QVERIFY(Pointer::drag(RunningDovrel::firstRow(), peerFrame.center()));
         QVERIFY(editor.waitForTitle(QStringLiteral("*")));
         QVERIFY(Pointer::click(peerFrame.center()));
         QVERIFY(Pointer::keys(QStringLiteral("ctrl+a")) && Pointer::keys(QStringLiteral("ctrl+c")));
@@ -157,9 +136,9 @@ private slots:
         QTemporaryDir target(QDir::home().filePath(QStringLiteral("Target-XXXXXX")));
         PeerProgram files;
         QVERIFY(files.startThunar(target.path(), peerFrame));
-        QVERIFY(put({ document(QStringLiteral("report.txt")) }));
-        QVERIFY(put({ QStringLiteral("--text"), QStringLiteral("https://example.org/page") }));
-        QVERIFY(put({ QStringLiteral("--text"), QStringLiteral("a few words") }));
+        QVERIFY(RunningDovrel::put({ document(QStringLiteral("report.txt")) }));
+        QVERIFY(RunningDovrel::put({ QStringLiteral("--text"), QStringLiteral("https://example.org/page") }));
+        QVERIFY(RunningDovrel::put({ QStringLiteral("--text"), QStringLiteral("a few words") }));
 
         QVERIFY(Pointer::drag(dragAllBar(), peerFrame.center()));
         QTRY_COMPARE_WITH_TIMEOUT(entries(target.path()), QStringList { "report.txt" }, waitMilliseconds);
@@ -176,11 +155,11 @@ private slots:
         QVERIFY(files.startThunar(target.path(), peerFrame));
         QVERIFY(Pointer::click(peerFrame.center()));
         const quintptr focus = Desktop::focusedWindow();
-        QVERIFY(put({ document(QStringLiteral("kept.txt")) }));
+        QVERIFY(RunningDovrel::put({ document(QStringLiteral("kept.txt")) }));
         QCOMPARE(Desktop::focusedWindow(), focus);
 
-        QVERIFY(Pointer::press(firstRow()));
-        QVERIFY(Pointer::glide(firstRow(), peerFrame.center()));
+        QVERIFY(Pointer::press(RunningDovrel::firstRow()));
+        QVERIFY(Pointer::glide(RunningDovrel::firstRow(), peerFrame.center()));
         QVERIFY(Pointer::keys(QStringLiteral("Escape")));
         QVERIFY(Pointer::glide(peerFrame.center(), peerFrame.center() + QPoint(5, 5), 3));
         QVERIFY(Pointer::release());

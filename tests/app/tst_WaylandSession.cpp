@@ -12,10 +12,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 // The real `dovrel` in a Wayland session under a headless Mutter, beside a native Wayland
 // program that fills the screen: drags that program makes are never seen pressed or
@@ -41,7 +43,34 @@ bool panelStays(bool shown, int milliseconds)
 
 QRect panelFrame()
 {
-    return Desktop::placed(RunningDovrel::panel().value_or(0)).frame;
+    return RunningDovrel::panelFrame();
+}
+
+bool atTheRightEdge(const QRect& panel)
+{
+    return panel.x() + panel.width() == panelRight && panel.top() + panel.height() / 2 == Compositor::height / 2;
+}
+
+// Where the X server has the pointer, and the top-level window it is over.
+struct XPointer {
+    QPoint at;
+    quintptr window = 0;
+};
+
+XPointer xPointer()
+{
+    XPointer pointer;
+    const QList<QByteArray> lines = Desktop::output(QStringLiteral("xdotool"), { QStringLiteral("getmouselocation"), QStringLiteral("--shell") }).split('\n');
+    for (const QByteArray& line : lines) {
+        const QByteArray value = line.mid(line.indexOf('=') + 1);
+        if (line.startsWith("X="))
+            pointer.at.setX(value.toInt());
+        else if (line.startsWith("Y="))
+            pointer.at.setY(value.toInt());
+        else if (line.startsWith("WINDOW="))
+            pointer.window = value.toULongLong();
+    }
+    return pointer;
 }
 }
 
@@ -53,6 +82,8 @@ class TestWaylandSession : public QObject {
     std::unique_ptr<Peer> wayland;
     RemotePointer pointer;
     std::unique_ptr<RunningDovrel> dovrel;
+    // The Wayland program may be running a drag of its own.
+    bool dragging = false;
 
     bool start()
     {
@@ -70,7 +101,18 @@ class TestWaylandSession : public QObject {
     // Presses in the Wayland program and moves until its drag has begun.
     bool startDrag()
     {
+        dragging = true;
         return pointerInWaylandProgram(dragStart) && pointer.press() && pointer.glideTo(dragStart + QPoint(60, 10), 10) && wayland->waitFor("exec");
+    }
+
+    // X clients hear of the pointer only while it is over an X window: moves until the X
+    // server has it at `at` over `window`.
+    bool pointerInXWindow(QPoint at, std::optional<quintptr> window)
+    {
+        return window && pointer.moveUntil(at, [&] {
+            const XPointer seen = xPointer();
+            return seen.at == at && seen.window == *window;
+        });
     }
 
     bool dropOnThePanel()
@@ -90,10 +132,10 @@ private slots:
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write("a file to drag\n");
         out.close();
+        QVERIFY(pointer.start());
         wayland = std::make_unique<Peer>(QStringLiteral(WAYLAND_PEER), QStringList { file, QStringLiteral("copied in a Wayland program") },
             Compositor::waylandClient());
         QCOMPARE(wayland->waitFor("ready"), QByteArray("1280 800"));
-        QVERIFY(pointer.start());
     }
 
     void init()
@@ -104,7 +146,8 @@ private slots:
     void cleanup()
     {
         pointer.release();
-        wayland->waitFor("done");
+        if (std::exchange(dragging, false))
+            wayland->waitFor("done");
         dovrel.reset();
     }
 
@@ -115,9 +158,7 @@ private slots:
         QVERIFY(start());
         QVERIFY(startDrag());
         QTRY_VERIFY_WITH_TIMEOUT(panelShown(), waitMilliseconds);
-        const QRect panel = panelFrame();
-        QCOMPARE(panel.x() + panel.width(), panelRight);
-        QCOMPARE(panel.top() + panel.height() / 2, Compositor::height / 2);
+        QVERIFY(atTheRightEdge(panelFrame()));
 
         QVERIFY(dropOnThePanel());
         QTRY_COMPARE_WITH_TIMEOUT(RunningDovrel::command({ QStringLiteral("list") }), kept(), waitMilliseconds);
@@ -151,6 +192,67 @@ private slots:
         QVERIFY(panelStays(true, limit + 2000));
         QVERIFY(dropOnThePanel());
         QTRY_COMPARE_WITH_TIMEOUT(RunningDovrel::command({ QStringLiteral("list") }), kept(), waitMilliseconds);
+    }
+
+    // Over the Wayland window that fills the screen: the pointer moved onto the panel goes
+    // from that window to the panel.
+    void panelAtTheRightEdgeAboveAWaylandWindow()
+    {
+        QVERIFY(start());
+        QVERIFY(pointerInWaylandProgram(elsewhere));
+        RunningDovrel::command({ QStringLiteral("show") });
+        QTRY_VERIFY_WITH_TIMEOUT(panelShown(), waitMilliseconds);
+        QVERIFY(atTheRightEdge(panelFrame()));
+
+        QVERIFY(pointerInXWindow(panelFrame().center(), RunningDovrel::panel()));
+        QVERIFY(wayland->waitFor("left"));
+    }
+
+    // It comes up whole on the screen, and the pointer over it reaches it.
+    void mainWindowTakesThePointer()
+    {
+        QVERIFY(start());
+        RunningDovrel::command({});
+        QTRY_VERIFY_WITH_TIMEOUT(RunningDovrel::mainWindowShown(), waitMilliseconds);
+        const std::optional<quintptr> window = RunningDovrel::mainWindow();
+        const QRect frame = Desktop::placed(window.value_or(0)).frame;
+        QVERIFY(QRect(0, 0, Compositor::width, Compositor::height).contains(frame));
+        QVERIFY(frame.width() >= 400 && frame.height() >= 300);
+        QVERIFY(pointerInXWindow(frame.center(), window));
+    }
+
+    void dragOutIntoAWaylandProgram_data()
+    {
+        QTest::addColumn<QStringList>("added");
+        QTest::addColumn<QByteArray>("received");
+        QTest::newRow("a file") << QStringList { file } << QUrl::fromLocalFile(file).toEncoded();
+        QTest::newRow("a text") << QStringList { QStringLiteral("--text"), QStringLiteral("Meet at noon") } << QByteArray("Meet at noon");
+        QTest::newRow("a link") << QStringList { QStringLiteral("--text"), QStringLiteral("https://example.org/page?q=1") }
+                                << QByteArray("https://example.org/page?q=1");
+    }
+
+    // Mutter carries the drag of an X client into the Wayland window under the pointer.
+    void dragOutIntoAWaylandProgram()
+    {
+        QFETCH(QStringList, added);
+        QFETCH(QByteArray, received);
+        QVERIFY(start());
+        QVERIFY(RunningDovrel::put(added));
+        QVERIFY(pointerInXWindow(RunningDovrel::firstRow(), RunningDovrel::panel()));
+        QVERIFY(pointer.press() && pointer.glideTo(elsewhere, 10));
+        const QByteArray over = "over " + QByteArray::number(elsewhere.x()) + ' ' + QByteArray::number(elsewhere.y());
+        QVERIFY(pointer.moveUntil(elsewhere, [&] { return wayland->waitFor(over, 200).has_value(); }));
+        QVERIFY(pointer.release());
+        QCOMPARE(wayland->waitFor("received"), received);
+    }
+
+    void copyInAWaylandProgramReachesTheShelf()
+    {
+        Preferences::open().setValue(QStringLiteral("watchClipboard"), true);
+        QVERIFY(start());
+        QVERIFY(pointerInWaylandProgram(elsewhere) && pointer.press() && pointer.release());
+        QVERIFY(wayland->waitFor("copied"));
+        QTRY_COMPARE_WITH_TIMEOUT(RunningDovrel::command({ QStringLiteral("list") }), QByteArray("text\tcopied in a Wayland program\tcopied in a Wayland program\n"), waitMilliseconds);
     }
 
     // A drag that took too long went without the panel; pushed against the screen's edge it

@@ -10,6 +10,8 @@ const QString service = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
 const QString sessionInterface = QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session");
 // Linux input's code of the left button.
 constexpr int leftButton = 0x110;
+// A key that does nothing alone.
+constexpr uint shiftKey = 0xffe1;
 // Further than any screen reaches, so the pointer stops in the corner.
 constexpr double farAway = -100'000;
 }
@@ -35,7 +37,9 @@ bool RemotePointer::start()
     if (!created.isValid())
         return false;
     session = created.value().path();
-    return call(QStringLiteral("Start"), {});
+    // The compositor makes the session's keyboard at its first key.
+    return call(QStringLiteral("Start"), {}) && call(QStringLiteral("NotifyKeyboardKeysym"), { shiftKey, true })
+        && call(QStringLiteral("NotifyKeyboardKeysym"), { shiftKey, false });
 }
 
 bool RemotePointer::moveTo(QPoint to)

@@ -16,7 +16,9 @@ public:
     RemotePointer(const RemotePointer&) = delete;
     RemotePointer& operator=(const RemotePointer&) = delete;
 
-    // Opens the remote session; false when the compositor does not offer one.
+    // Opens the remote session, with a keyboard as every user's seat has (programs may set
+    // the clipboard only while they have its focus); false when the compositor does not
+    // offer one.
     bool start();
     bool moveTo(QPoint at);
     // A program hears of the pointer a while after the session made it, and a press before

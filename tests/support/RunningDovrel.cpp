@@ -58,7 +58,15 @@ QStringList RunningDovrel::visibleWindowTypes()
 
 bool RunningDovrel::mainWindowShown()
 {
-    return visibleWindowTypes().contains(mainWindowType);
+    return mainWindow().has_value();
+}
+
+std::optional<quintptr> RunningDovrel::mainWindow()
+{
+    for (const quintptr window : Desktop::visibleWindows(windowClass))
+        if (Desktop::windowType(window) == mainWindowType)
+            return window;
+    return std::nullopt;
 }
 
 // In a Wayland session the strip along the screen's edge, one pixel wide, is a utility
@@ -69,4 +77,25 @@ std::optional<quintptr> RunningDovrel::panel()
         if (Desktop::windowType(window) == panelType && Desktop::placed(window).frame.width() > 1)
             return window;
     return std::nullopt;
+}
+
+QRect RunningDovrel::panelFrame()
+{
+    const std::optional<quintptr> shown = panel();
+    return shown ? Desktop::placed(*shown).frame : QRect();
+}
+
+QPoint RunningDovrel::firstRow()
+{
+    const QRect frame = panelFrame();
+    return { frame.center().x(), frame.top() + 62 };
+}
+
+bool RunningDovrel::put(const QStringList& arguments)
+{
+    int added = -1;
+    command(QStringList { QStringLiteral("add") } + arguments, &added);
+    int shown = -1;
+    command({ QStringLiteral("show") }, &shown);
+    return added == 0 && shown == 0 && QTest::qWaitFor([] { return panel().has_value(); }, waitMilliseconds);
 }

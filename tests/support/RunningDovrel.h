@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 
 #include <QByteArray>
+#include <QRect>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -28,7 +29,15 @@ public:
     // window, the panel a utility window.
     static QStringList visibleWindowTypes();
     static bool mainWindowShown();
+    static std::optional<quintptr> mainWindow();
     static std::optional<quintptr> panel();
+    // Where the panel is on the screen; empty while it is not shown.
+    static QRect panelFrame();
+    // The middle of the newest item's row, at the top of the panel's list.
+    static QPoint firstRow();
+    // Puts things on the shelf as `dovrel add` with `arguments` does, then shows the panel;
+    // true once both were done and the panel is on the screen.
+    static bool put(const QStringList& arguments);
 
 private:
     QTemporaryDir dataHome;

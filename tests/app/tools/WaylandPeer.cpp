@@ -2,7 +2,8 @@
 //   wayland_peer FILE TEXT
 // Pressed and moved in its left quarter it drags FILE (text/uri-list); clicked in its
 // middle it copies TEXT; it takes any drop. It prints "ready W H" once shown, "at X Y" where
-// the pointer moved without a button (the compositor's pointer has arrived), "exec NS"
+// the pointer moved without a button (the compositor's pointer has arrived), "left" when the
+// pointer went to another window, "over X Y" where a drag from elsewhere moved, "exec NS"
 // right before a drag starts (the steady clock in nanoseconds), "accepted" when the
 // window under the pointer takes the drag, "done" when the drag ended, "copied" once TEXT
 // is on the clipboard and "received " followed by a dropped text or list of addresses.
@@ -96,9 +97,17 @@ protected:
     {
         switch (event->type()) {
         case QEvent::DragEnter:
-        case QEvent::DragMove:
             static_cast<QDropEvent*>(event)->acceptProposedAction();
             return true;
+        case QEvent::DragMove: {
+            auto* move = static_cast<QDragMoveEvent*>(event);
+            move->acceptProposedAction();
+            say("over " + QByteArray::number(qRound(move->position().x())) + ' ' + QByteArray::number(qRound(move->position().y())));
+            return true;
+        }
+        case QEvent::Leave:
+            say("left");
+            return QRasterWindow::event(event);
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
             const QMimeData* data = drop->mimeData();
