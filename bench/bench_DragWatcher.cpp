@@ -2,6 +2,7 @@
 // clock read right before QDrag::exec) to the panel being asked to show and to the panel's
 // window being mapped, beside a bare X client seeing the same selection change; and the
 // watcher's cost while nothing is dragged.
+#include "BareClient.h"
 #include "BenchOnDisplay.h"
 #include "DragPasteboard.h"
 #include "DragWatcher.h"
@@ -24,12 +25,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <ctime>
-#include <mutex>
-#include <poll.h>
-#include <thread>
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -45,64 +42,6 @@ public:
     bool autoShown() const override { return false; }
 
     std::optional<Clock::time_point> shownAt;
-};
-
-// A second X client, reading on its own thread the events `select` asked it for and noting
-// when each of the kind it returned arrived.
-class BareClient {
-public:
-    using Select = std::function<int(Display*)>;
-
-    explicit BareClient(const Select& select)
-        : display(XOpenDisplay(nullptr))
-    {
-        if (!display)
-            return;
-        type = select(display);
-        XSync(display, False);
-        thread = std::thread([this] { watch(); });
-    }
-    ~BareClient()
-    {
-        stop = true;
-        if (thread.joinable())
-            thread.join();
-        if (display)
-            XCloseDisplay(display);
-    }
-
-    std::optional<Clock::time_point> firstAfter(Clock::time_point start)
-    {
-        std::lock_guard lock(mutex);
-        for (const Clock::time_point seen : changes)
-            if (seen >= start)
-                return seen;
-        return std::nullopt;
-    }
-
-private:
-    void watch()
-    {
-        pollfd socket { ConnectionNumber(display), POLLIN, 0 };
-        while (!stop) {
-            poll(&socket, 1, 50);
-            while (XPending(display)) {
-                XEvent event;
-                XNextEvent(display, &event);
-                if (event.type != type)
-                    continue;
-                std::lock_guard lock(mutex);
-                changes.push_back(Clock::now());
-            }
-        }
-    }
-
-    Display* display;
-    int type = -1;
-    std::atomic<bool> stop = false;
-    std::mutex mutex;
-    std::vector<Clock::time_point> changes;
-    std::thread thread;
 };
 
 // Runs the event loop until `done` holds. QTest::qWaitFor sleeps between its looks, which
