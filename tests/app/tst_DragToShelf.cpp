@@ -1,14 +1,12 @@
 #include "Desktop.h"
+#include "DragToShelfSetup.h"
 #include "Peer.h"
 #include "Preferences.h"
 #include "RunningDovrel.h"
 #include "XServer.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -22,37 +20,18 @@ constexpr int waitMilliseconds = 20'000;
 constexpr int panelRight = 1280 - 12;
 // A spot of the desktop no window covers.
 const QPoint desktop(640, 900);
-
-bool panelShown()
-{
-    return RunningDovrel::panel().has_value();
-}
-
-// True when `shown` stayed as it is for `milliseconds`: the way to see that something
-// does not happen.
-bool panelStays(bool shown, int milliseconds)
-{
-    return !QTest::qWaitFor([&] { return panelShown() != shown; }, milliseconds);
-}
 }
 
 class TestDragToShelf : public QObject {
     Q_OBJECT
 
-    // Not under the temporary folder, whose files the shelf keeps copies of.
-    QTemporaryDir folder { QDir::home().filePath(QStringLiteral("Documents-XXXXXX")) };
-    QString file;
+    DragToShelfSetup setup;
     std::unique_ptr<Peer> dragger;
     std::unique_ptr<Peer> still;
     QPoint draggerCentre;
     QPoint stillCentre;
-    std::unique_ptr<RunningDovrel> dovrel;
 
-    bool start()
-    {
-        dovrel = std::make_unique<RunningDovrel>();
-        return dovrel->start({ QStringLiteral("--background") });
-    }
+    bool start() { return setup.start(); }
 
     // Clicks the other program's window, as a user does before dragging from it, and
     // returns the window that has the keyboard focus then.
@@ -75,12 +54,7 @@ class TestDragToShelf : public QObject {
 private slots:
     void initTestCase()
     {
-        file = folder.filePath(QStringLiteral("report.txt"));
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write("a file to drag\n");
-        out.close();
-        dragger = std::make_unique<Peer>(QStringList { QStringLiteral("drag"), file });
+        dragger = std::make_unique<Peer>(QStringList { QStringLiteral("drag"), setup.file });
         still = std::make_unique<Peer>(QStringList { QStringLiteral("still") });
         draggerCentre = dragger->waitUntilShown().value_or(QPoint(-1, -1));
         stillCentre = still->waitUntilShown().value_or(QPoint(-1, -1));
@@ -95,7 +69,7 @@ private slots:
     void cleanup()
     {
         xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") });
-        dovrel.reset();
+        setup.stop();
     }
 
     void dropOnThePanel()
@@ -105,7 +79,7 @@ private slots:
         QVERIFY(focus != 0);
 
         QVERIFY(startDrag());
-        QTRY_VERIFY_WITH_TIMEOUT(panelShown(), waitMilliseconds);
+        QTRY_VERIFY_WITH_TIMEOUT(setup.panelShown(), waitMilliseconds);
         QCOMPARE(Desktop::focusedWindow(), focus);
         const QRect panel = Desktop::placed(*RunningDovrel::panel()).frame;
         QCOMPARE(panel.x() + panel.width(), panelRight);
@@ -116,9 +90,8 @@ private slots:
         QVERIFY(dragger->waitFor("accepted"));
         QVERIFY(endDragAt(panel.center()));
 
-        const QByteArray kept = "file\treport.txt\t" + file.toUtf8() + "\n";
-        QTRY_COMPARE_WITH_TIMEOUT(RunningDovrel::command({ QStringLiteral("list") }), kept, waitMilliseconds);
-        QVERIFY(panelStays(true, 2500));
+        QTRY_COMPARE_WITH_TIMEOUT(RunningDovrel::command({ QStringLiteral("list") }), setup.kept(), waitMilliseconds);
+        QVERIFY(setup.panelStays(true, 2500));
         QCOMPARE(Desktop::focusedWindow(), focus);
     }
 
@@ -126,12 +99,12 @@ private slots:
     {
         QVERIFY(start());
         QVERIFY(startDrag());
-        QTRY_VERIFY_WITH_TIMEOUT(panelShown(), waitMilliseconds);
+        QTRY_VERIFY_WITH_TIMEOUT(setup.panelShown(), waitMilliseconds);
 
         QElapsedTimer sinceRelease;
         sinceRelease.start();
         QVERIFY(endDragAt(desktop));
-        QTRY_VERIFY_WITH_TIMEOUT(!panelShown(), waitMilliseconds);
+        QTRY_VERIFY_WITH_TIMEOUT(!setup.panelShown(), waitMilliseconds);
         // A timer may fire a little early; the check on the shelf is the first one.
         QVERIFY2(sinceRelease.elapsed() >= 1400, qPrintable(QString::number(sinceRelease.elapsed())));
         QVERIFY2(sinceRelease.elapsed() < 5000, qPrintable(QString::number(sinceRelease.elapsed())));
@@ -143,10 +116,10 @@ private slots:
     {
         QVERIFY(start());
         QVERIFY(xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+alt+d") }));
-        QTRY_VERIFY_WITH_TIMEOUT(panelShown(), waitMilliseconds);
+        QTRY_VERIFY_WITH_TIMEOUT(setup.panelShown(), waitMilliseconds);
         QVERIFY(startDrag());
         QVERIFY(endDragAt(desktop));
-        QVERIFY(panelStays(true, 2500));
+        QVERIFY(setup.panelStays(true, 2500));
     }
 
     void nothingShows_data()
@@ -168,9 +141,9 @@ private slots:
         QVERIFY(start());
 
         QVERIFY(dragging ? startDrag() : pressAndMove(pressedAt));
-        QVERIFY(panelStays(false, 1500));
+        QVERIFY(setup.panelStays(false, 1500));
         QVERIFY(dragging ? endDragAt(desktop) : releaseAt(desktop));
-        QVERIFY(panelStays(false, 500));
+        QVERIFY(setup.panelStays(false, 500));
     }
 };
 

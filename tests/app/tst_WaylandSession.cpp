@@ -1,5 +1,6 @@
 #include "Compositor.h"
 #include "Desktop.h"
+#include "DragToShelfSetup.h"
 #include "DragWatcher.h"
 #include "Peer.h"
 #include "Preferences.h"
@@ -7,10 +8,7 @@
 #include "RunningDovrel.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -31,15 +29,6 @@ const QPoint elsewhere(640, 400);
 const QPoint screenEdge(Compositor::width - 1, 400);
 const int limit = int(DragWatcher::outsideDragLimit.count());
 
-bool panelShown()
-{
-    return RunningDovrel::panel().has_value();
-}
-
-bool panelStays(bool shown, int milliseconds)
-{
-    return !QTest::qWaitFor([&] { return panelShown() != shown; }, milliseconds);
-}
 
 QRect panelFrame()
 {
@@ -77,19 +66,14 @@ XPointer xPointer()
 class TestWaylandSession : public QObject {
     Q_OBJECT
 
-    QTemporaryDir folder { QDir::home().filePath(QStringLiteral("Documents-XXXXXX")) };
-    QString file;
+    DragToShelfSetup setup;
+    const QString& file = setup.file;
     std::unique_ptr<Peer> wayland;
     RemotePointer pointer;
-    std::unique_ptr<RunningDovrel> dovrel;
     // The Wayland program may be running a drag of its own.
     bool dragging = false;
 
-    bool start()
-    {
-        dovrel = std::make_unique<RunningDovrel>();
-        return dovrel->start({ QStringLiteral("--background") });
-    }
+    bool start() { return setup.start(); }
 
     // The program says where the pointer is once it has seen it.
     bool pointerInWaylandProgram(QPoint at)
@@ -122,16 +106,9 @@ class TestWaylandSession : public QObject {
             && wayland->waitFor("done");
     }
 
-    QByteArray kept() const { return "file\treport.txt\t" + file.toUtf8() + "\n"; }
-
 private slots:
     void initTestCase()
     {
-        file = folder.filePath(QStringLiteral("report.txt"));
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write("a file to drag\n");
-        out.close();
         QVERIFY(pointer.start());
         wayland = std::make_unique<Peer>(QStringLiteral(WAYLAND_PEER), QStringList { file, QStringLiteral("copied in a Wayland program") },
             Compositor::waylandClient());
@@ -148,7 +125,7 @@ private slots:
         pointer.release();
         if (std::exchange(dragging, false))
             wayland->waitFor("done");
-        dovrel.reset();
+        setup.stop();
     }
 
     // Mutter forwards the drag to the X window under the pointer: the panel above the
@@ -157,12 +134,12 @@ private slots:
     {
         QVERIFY(start());
         QVERIFY(startDrag());
-        QTRY_VERIFY_WITH_TIMEOUT(panelShown(), waitMilliseconds);
+        QTRY_VERIFY_WITH_TIMEOUT(setup.panelShown(), waitMilliseconds);
         QVERIFY(atTheRightEdge(panelFrame()));
 
         QVERIFY(dropOnThePanel());
-        QTRY_COMPARE_WITH_TIMEOUT(RunningDovrel::command({ QStringLiteral("list") }), kept(), waitMilliseconds);
-        QVERIFY(panelStays(true, limit));
+        QTRY_COMPARE_WITH_TIMEOUT(RunningDovrel::command({ QStringLiteral("list") }), setup.kept(), waitMilliseconds);
+        QVERIFY(setup.panelStays(true, limit));
     }
 
     void dragEndingElsewhereHidesTheEmptyPanel()
@@ -171,11 +148,11 @@ private slots:
         QElapsedTimer sinceStart;
         sinceStart.start();
         QVERIFY(startDrag());
-        QTRY_VERIFY_WITH_TIMEOUT(panelShown(), waitMilliseconds);
+        QTRY_VERIFY_WITH_TIMEOUT(setup.panelShown(), waitMilliseconds);
         QVERIFY(pointer.glideTo(elsewhere) && pointer.release());
         QVERIFY(wayland->waitFor("received"));
 
-        QTRY_VERIFY_WITH_TIMEOUT(!panelShown(), waitMilliseconds);
+        QTRY_VERIFY_WITH_TIMEOUT(!setup.panelShown(), waitMilliseconds);
         QVERIFY2(sinceStart.elapsed() >= limit - 100, qPrintable(QString::number(sinceStart.elapsed())));
         QVERIFY2(sinceStart.elapsed() < limit + 2000, qPrintable(QString::number(sinceStart.elapsed())));
         QCOMPARE(RunningDovrel::command({ QStringLiteral("list") }), QByteArray());
@@ -186,12 +163,12 @@ private slots:
     {
         QVERIFY(start());
         QVERIFY(startDrag());
-        QTRY_VERIFY_WITH_TIMEOUT(panelShown(), waitMilliseconds);
+        QTRY_VERIFY_WITH_TIMEOUT(setup.panelShown(), waitMilliseconds);
         const QPoint centre = panelFrame().center();
         QVERIFY(pointer.glideTo(centre));
-        QVERIFY(panelStays(true, limit + 2000));
+        QVERIFY(setup.panelStays(true, limit + 2000));
         QVERIFY(dropOnThePanel());
-        QTRY_COMPARE_WITH_TIMEOUT(RunningDovrel::command({ QStringLiteral("list") }), kept(), waitMilliseconds);
+        QTRY_COMPARE_WITH_TIMEOUT(RunningDovrel::command({ QStringLiteral("list") }), setup.kept(), waitMilliseconds);
     }
 
     // Over the Wayland window that fills the screen: the pointer moved onto the panel goes
@@ -201,7 +178,7 @@ private slots:
         QVERIFY(start());
         QVERIFY(pointerInWaylandProgram(elsewhere));
         RunningDovrel::command({ QStringLiteral("show") });
-        QTRY_VERIFY_WITH_TIMEOUT(panelShown(), waitMilliseconds);
+        QTRY_VERIFY_WITH_TIMEOUT(setup.panelShown(), waitMilliseconds);
         QVERIFY(atTheRightEdge(panelFrame()));
 
         QVERIFY(pointerInXWindow(panelFrame().center(), RunningDovrel::panel()));
@@ -261,12 +238,12 @@ private slots:
     {
         QVERIFY(start());
         QVERIFY(startDrag());
-        QTRY_VERIFY_WITH_TIMEOUT(panelShown(), waitMilliseconds);
+        QTRY_VERIFY_WITH_TIMEOUT(setup.panelShown(), waitMilliseconds);
         QVERIFY(pointer.glideTo(elsewhere));
-        QTRY_VERIFY_WITH_TIMEOUT(!panelShown(), waitMilliseconds);
+        QTRY_VERIFY_WITH_TIMEOUT(!setup.panelShown(), waitMilliseconds);
 
         QVERIFY(pointer.glideTo(screenEdge));
-        QTRY_VERIFY_WITH_TIMEOUT(panelShown(), waitMilliseconds);
+        QTRY_VERIFY_WITH_TIMEOUT(setup.panelShown(), waitMilliseconds);
     }
 };
 

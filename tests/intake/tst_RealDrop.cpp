@@ -1,4 +1,5 @@
 #include "DropProviders.h"
+#include "DropTaker.h"
 #include "IntakeFixture.h"
 #include "PngBytes.h"
 #include "XServer.h"
@@ -29,37 +30,24 @@ class DropTarget : public QWindow {
     Q_OBJECT
 
 public:
-    explicit DropTarget(Intake& intake) : intake(intake) { setGeometry(400, 0, 200, 200); }
-
-    QStringList formatsSeen;
+    explicit DropTarget(Intake& intake)
+    {
+        setGeometry(400, 0, 200, 200);
+        taker.dropped = [this, &intake](const QMimeData& data) {
+            const bool accepted = intake.accept(DropProviders::from(data));
+            emit dropped(accepted);
+            return accepted;
+        };
+    }
 
 signals:
     void dropped(bool accepted);
 
 protected:
-    bool event(QEvent* event) override
-    {
-        switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-            static_cast<QDropEvent*>(event)->acceptProposedAction();
-            return true;
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            formatsSeen = drop->mimeData()->formats();
-            const bool accepted = intake.accept(DropProviders::from(*drop->mimeData()));
-            drop->setDropAction(Qt::CopyAction);
-            drop->setAccepted(accepted);
-            emit dropped(accepted);
-            return true;
-        }
-        default:
-            return QWindow::event(event);
-        }
-    }
+    bool event(QEvent* event) override { return taker.handle(event) || QWindow::event(event); }
 
 private:
-    Intake& intake;
+    DropTaker taker;
 };
 }
 

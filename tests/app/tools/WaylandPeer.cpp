@@ -8,6 +8,8 @@
 // window under the pointer takes the drag, "done" when the drag ended, "copied" once TEXT
 // is on the clipboard and "received " followed by a dropped text or list of addresses.
 
+#include "DropTaker.h"
+
 #include <QClipboard>
 #include <QDrag>
 #include <QGuiApplication>
@@ -35,6 +37,12 @@ public:
         : url(QUrl::fromLocalFile(file))
         , text(std::move(text))
     {
+        taker.moved = [](QPointF at) { say("over " + QByteArray::number(qRound(at.x())) + ' ' + QByteArray::number(qRound(at.y()))); };
+        taker.dropped = [](const QMimeData& data) {
+            QByteArray received = data.hasUrls() ? data.data(QStringLiteral("text/uri-list")).trimmed() : data.text().toUtf8();
+            say("received " + received.replace("\r\n", " "));
+            return true;
+        };
     }
 
 protected:
@@ -95,30 +103,9 @@ protected:
 
     bool event(QEvent* event) override
     {
-        switch (event->type()) {
-        case QEvent::DragEnter:
-            static_cast<QDropEvent*>(event)->acceptProposedAction();
-            return true;
-        case QEvent::DragMove: {
-            auto* move = static_cast<QDragMoveEvent*>(event);
-            move->acceptProposedAction();
-            say("over " + QByteArray::number(qRound(move->position().x())) + ' ' + QByteArray::number(qRound(move->position().y())));
-            return true;
-        }
-        case QEvent::Leave:
+        if (event->type() == QEvent::Leave)
             say("left");
-            return QRasterWindow::event(event);
-        case QEvent::Drop: {
-            auto* drop = static_cast<QDropEvent*>(event);
-            const QMimeData* data = drop->mimeData();
-            QByteArray received = data->hasUrls() ? data->data(QStringLiteral("text/uri-list")).trimmed() : data->text().toUtf8();
-            say("received " + received.replace("\r\n", " "));
-            drop->acceptProposedAction();
-            return true;
-        }
-        default:
-            return QRasterWindow::event(event);
-        }
+        return taker.handle(event) || QRasterWindow::event(event);
     }
 
 private:
@@ -126,6 +113,7 @@ private:
     QString text;
     std::optional<QPointF> pressedAt;
     bool shown = false;
+    DropTaker taker;
 };
 }
 
