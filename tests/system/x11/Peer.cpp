@@ -45,9 +45,10 @@ std::optional<QByteArray> Peer::waitFor(const QByteArray& word, int milliseconds
     return std::nullopt;
 }
 
+// A program starting on a loaded machine may take longer than a step of a drag.
 std::optional<QPoint> Peer::waitUntilShown()
 {
-    const QList<QByteArray> parts = waitFor("ready").value_or(QByteArray()).split(' ');
+    const QList<QByteArray> parts = waitFor("ready", 30'000).value_or(QByteArray()).split(' ');
     if (parts.size() != 2)
         return std::nullopt;
     return QPoint(parts[0].toInt(), parts[1].toInt());
