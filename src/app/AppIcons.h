@@ -6,6 +6,6 @@
 class AppIcons {
 public:
     static QIcon application();
-    // The monochrome icon for the tray.
+    // The icon for the tray, sharp at 16, 22 and 24 pixels on light and dark trays.
     static QIcon tray();
 };

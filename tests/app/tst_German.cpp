@@ -29,7 +29,8 @@ QStringList shownTexts(const QWidget& widget)
 {
     QStringList texts;
     for (const QLabel* label : widget.findChildren<QLabel*>())
-        texts.append(label->text());
+        // A label may join its last words with a space that does not break.
+        texts.append(label->text().replace(QChar::Nbsp, QLatin1Char(' ')));
     for (const QAbstractButton* button : widget.findChildren<QAbstractButton*>())
         texts.append(button->text());
     for (const QLineEdit* field : widget.findChildren<QLineEdit*>())

@@ -18,6 +18,12 @@
 #include <QToolButton>
 
 namespace {
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+}
+
 // A view with its conversations, shown as a host shows it.
 struct Shown {
     ShelfView view;
@@ -51,6 +57,57 @@ class TestShelfConversations : public QObject {
     Q_OBJECT
 
 private slots:
+    // At the panel's first width and at its smallest, every action of the bar is seen
+    // whole: none is cut off or waits behind a strip that scrolls.
+    void everyActionIsSeenAtThePanelsWidths_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("240 points") << 240;
+        QTest::newRow("200 points") << 200;
+    }
+
+    void everyActionIsSeenAtThePanelsWidths()
+    {
+        QFETCH(int, width);
+        ViewFixture fixture;
+        fixture.put(ViewFixture::texts(3));
+        Shown shown(fixture);
+        shown.view.resize(width, 380);
+        shown.selectMode();
+        shown.pick(1);
+        settle();
+        for (const char* name : { "zip", "pdf", "pictures", "copy", "remove" }) {
+            QToolButton* action = shown.button(name);
+            QVERIFY2(action->isVisible(), name);
+            QVERIFY2(action->visibleRegion().boundingRect() == action->rect(), name);
+            const QRect inView(action->mapTo(&shown.view, QPoint(0, 0)), action->size());
+            QVERIFY2(shown.view.rect().contains(inView), name);
+            QVERIFY2(QRect(shown.bar()->mapTo(&shown.view, QPoint(0, 0)), shown.bar()->size()).contains(inView), name);
+        }
+    }
+
+    // Picking the first item shows the actions; the rows stay where they were, so the next
+    // click lands on the row it was meant for.
+    void theRowsStayWhereTheyAreWhenTheFirstItemIsPicked()
+    {
+        ViewFixture fixture;
+        fixture.put(ViewFixture::texts(3));
+        Shown shown(fixture);
+        shown.selectMode();
+        settle();
+        auto* list = shown.view.findChild<ItemList*>();
+        const auto rowTop = [&](int row) {
+            return list->viewport()->mapTo(&shown.view, list->visualRect(list->model()->index(row, 0)).topLeft());
+        };
+        const QPoint second = rowTop(1);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(list->model()->index(0, 0)).center());
+        settle();
+        QCOMPARE(shown.view.selection().size(), 1);
+        QCOMPARE(rowTop(1), second);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(list->model()->index(1, 0)).center());
+        QCOMPARE(shown.view.selection().size(), 2);
+    }
+
     void pickingShowsInTheBar()
     {
         ViewFixture fixture;

@@ -39,6 +39,8 @@ TextDialog::Words TextDialog::renameShelf()
 TextDialog::TextDialog(const Words& words, const QString& text, QWidget* parent)
     : QDialog(parent)
 {
+    // A small dialog has a title and a close button, nothing to minimise or maximise.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(words.title);
     setObjectName(QStringLiteral("textDialog"));
     auto* column = new QVBoxLayout(this);

@@ -4,6 +4,7 @@
 #include "Desktop.h"
 #include "ItemActions.h"
 #include "KdeConnect.h"
+#include "MenuLook.h"
 #include "Pasteboard.h"
 #include "Store.h"
 
@@ -92,7 +93,7 @@ void addShelfEntries(QMenu* menu, const ShelfItem& item, Store& store)
         model.move(id, true);
         store.setModel(model);
     });
-    menu->addAction(ItemMenu::tr("Remove from the shelf"), menu, [&store, item] { store.remove(item); });
+    MenuLook::markDestructive(menu->addAction(ItemMenu::tr("Remove from the shelf"), menu, [&store, item] { store.remove(item); }));
 }
 }
 
@@ -101,6 +102,7 @@ QMenu* ItemMenu::make(const ShelfItem& item, const std::optional<QString>& path,
 {
     auto* menu = new QMenu(parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    MenuLook::apply(menu);
     if (path)
         addFileEntries(menu, *path, pasteboard, calls);
     else if (item.kind != ItemKind::File)

@@ -2,17 +2,15 @@
 
 #include "AccentButton.h"
 #include "Chosen.h"
-#include "SideScroller.h"
+#include "FlowRow.h"
+#include "MenuLook.h"
 #include "TextStyle.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QVBoxLayout>
-
-namespace {
-const QColor destructive(0xc0, 0x1c, 0x28);
-}
 
 const QList<SelectionBar::Conversion>& SelectionBar::conversions()
 {
@@ -46,7 +44,8 @@ SelectionBar::SelectionBar(QWidget* parent)
     countRow->addWidget(allOrNone);
     column->addLayout(countRow);
 
-    actions = new SideScroller(actionRow(), this);
+    // The actions wrap to further lines where the bar is narrow, so every one is seen.
+    actions = actionRow();
     column->addWidget(actions);
 
     connect(allOrNone, &QToolButton::clicked, this, [this] {
@@ -60,10 +59,9 @@ SelectionBar::SelectionBar(QWidget* parent)
 
 QWidget* SelectionBar::actionRow()
 {
-    auto* strip = new QWidget;
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto* strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("actions"));
+    auto* row = new FlowRow(strip, 8, 2);
 
     zip = actionButton(QStringLiteral("ZIP"), QStringLiteral("zip"), &SelectionBar::zipClicked);
     pdf = actionButton(QStringLiteral("PDF"), QStringLiteral("pdf"), &SelectionBar::pdfClicked);
@@ -73,22 +71,18 @@ QWidget* SelectionBar::actionRow()
         connect(menu->addAction(conversion.title), &QAction::triggered, this, [this, conversion] { emit convertClicked(conversion); });
     pictures->setMenu(menu);
     pictures->setPopupMode(QToolButton::InstantPopup);
-    QToolButton* copy = actionButton(tr("Copy text and paths"), QStringLiteral("copy"), &SelectionBar::copyClicked);
-    QToolButton* remove = actionButton(tr("Remove"), QStringLiteral("remove"), &SelectionBar::removeClicked);
-    QPalette red = remove->palette();
-    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive })
-        red.setColor(group, QPalette::ButtonText, destructive);
-    remove->setPalette(red);
+    copy = actionButton(tr("Copy text and paths"), QStringLiteral("copy"), &SelectionBar::copyClicked);
+    remove = actionButton(tr("Remove"), QStringLiteral("remove"), &SelectionBar::removeClicked);
+    showDestructive();
 
     for (QToolButton* control : { zip, pdf, pictures, copy, remove })
         row->addWidget(control);
-    row->addStretch(1);
     return strip;
 }
 
 QToolButton* SelectionBar::actionButton(const QString& title, const QString& name, void (SelectionBar::*clicked)())
 {
-    auto* button = new QToolButton;
+    auto* button = new QToolButton(this);
     button->setObjectName(name);
     button->setText(title);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -104,7 +98,8 @@ void SelectionBar::setChoice(const QList<ShelfItem>& items, int picked, int onSh
     none = picked == onShelf;
     count->setText(chosen.isEmpty() ? tr("Tap items to pick them") : tr("%n picked", nullptr, int(chosen.size())));
     allOrNone->setText(none ? tr("None") : tr("All"));
-    actions->setVisible(!chosen.isEmpty());
+    // The actions keep their place while nothing is picked, so picking the first item moves
+    // nothing under the pointer.
     enableActions();
 }
 
@@ -119,4 +114,21 @@ void SelectionBar::enableActions()
     zip->setEnabled(!busy && Chosen::canZip(chosen));
     pdf->setEnabled(!busy && Chosen::canMakePdf(chosen));
     pictures->setEnabled(!busy && Chosen::canConvert(chosen));
+    copy->setEnabled(!chosen.isEmpty());
+    remove->setEnabled(!chosen.isEmpty());
+}
+
+void SelectionBar::showDestructive()
+{
+    QPalette red = remove->palette();
+    for (QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive })
+        red.setColor(group, QPalette::ButtonText, MenuLook::destructive(palette()));
+    remove->setPalette(red);
+}
+
+void SelectionBar::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        showDestructive();
+    TintedPanel::changeEvent(event);
 }

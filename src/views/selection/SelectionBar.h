@@ -44,8 +44,12 @@ signals:
     void copyClicked();
     void removeClicked();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QWidget* actionRow();
+    void showDestructive();
     QToolButton* actionButton(const QString& title, const QString& name, void (SelectionBar::*clicked)());
     void enableActions();
 
@@ -55,6 +59,8 @@ private:
     QToolButton* zip;
     QToolButton* pdf;
     QToolButton* pictures;
+    QToolButton* copy;
+    QToolButton* remove;
     QList<ShelfItem> chosen;
     bool none = false;
     bool busy = false;

@@ -17,7 +17,7 @@ constexpr double lineWidth = 1.5;
 EmptyState::EmptyState(QWidget* parent)
     : QWidget(parent)
     , symbolPlace(new QWidget(this))
-    , words(new QLabel(tr("Drop files, pictures, text or links here"), this))
+    , words(new QLabel(TextStyle::keepLastWordsTogether(tr("Drop files, pictures, text or links here")), this))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);

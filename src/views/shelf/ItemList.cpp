@@ -24,10 +24,8 @@ ItemList::ItemList(ShelfItems& items, QWidget* parent)
     setDragEnabled(false);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     verticalScrollBar()->setSingleStep(ItemRow::box / 2);
-    // Rows lie on the panel's own colour; an opaque list scrolls by moving what it drew
-    // and drawing only the rows that come into view.
-    viewport()->setBackgroundRole(QPalette::Window);
-    viewport()->setAutoFillBackground(true);
+    // Rows lie on the tinted colour of the view around the list, which shows through.
+    viewport()->setAutoFillBackground(false);
 }
 
 void ItemList::setSelecting(bool value)

@@ -1,5 +1,6 @@
 #include "SearchRow.h"
 
+#include "MenuLook.h"
 #include "OrderSetting.h"
 #include "Symbols.h"
 
@@ -38,7 +39,9 @@ SearchRow::SearchRow(QWidget* parent)
     // The menu arrow would only repeat what the symbol says.
     order->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
 
-    menu->addSection(tr("Order"));
+    order->setToolTip(tr("Order"));
+    // The entries name the order themselves; the chosen one has a tick.
+    MenuLook::apply(menu);
     auto* choices = new QActionGroup(menu);
     for (SortOrder choice : SortOrder::all()) {
         QAction* action = menu->addAction(choice.title());

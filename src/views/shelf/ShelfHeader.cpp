@@ -1,5 +1,7 @@
 #include "ShelfHeader.h"
 
+#include "MenuLook.h"
+#include "ShelfTitle.h"
 #include "Symbols.h"
 #include "TextStyle.h"
 
@@ -10,6 +12,9 @@
 
 namespace {
 constexpr int iconSide = 16;
+// Narrow buttons close together leave the shelf's name room even at the panel's smallest width.
+constexpr QSize buttonSize(22, 24);
+constexpr int buttonSpacing = 2;
 
 QString entryTitle(const Shelf& shelf)
 {
@@ -22,21 +27,19 @@ QString entryTitle(const Shelf& shelf)
 
 ShelfHeader::ShelfHeader(bool hideButton, QWidget* parent)
     : QWidget(parent)
-    , shelf(new QToolButton(this))
+    , shelf(new ShelfTitle(this))
     , menu(new QMenu(shelf))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    row->setSpacing(buttonSpacing);
 
     shelf->setObjectName(QStringLiteral("shelfMenu"));
-    shelf->setAutoRaise(true);
-    shelf->setPopupMode(QToolButton::InstantPopup);
-    shelf->setToolButtonStyle(Qt::ToolButtonTextOnly);
     shelf->setMenu(menu);
+    MenuLook::apply(menu);
     connect(menu, &QMenu::aboutToShow, this, &ShelfHeader::fillMenu);
     shelf->setFont(TextStyle::headline(font()));
-    shelf->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The name takes what the buttons leave, no more than it needs.
     row->addWidget(shelf);
     row->addStretch(1);
 
@@ -59,6 +62,7 @@ QToolButton* ShelfHeader::button(const QString& name, const QString& help, void 
     control->setObjectName(name);
     control->setAutoRaise(true);
     control->setIconSize(QSize(iconSide, iconSide));
+    control->setFixedSize(buttonSize);
     control->setToolTip(help);
     control->setAccessibleName(help);
     control->setFocusPolicy(Qt::TabFocus);
@@ -71,10 +75,8 @@ void ShelfHeader::show(const ShelfModel& shown, bool selectingNow)
     model = shown;
     const Shelf& current = model.shelves[model.currentIndex()];
     const bool hasItems = !current.items.isEmpty();
-    name = current.name;
     pinned = current.pinned;
     selecting = selectingNow;
-    showName();
 
     select->setVisible(hasItems);
     select->setChecked(selecting);
@@ -88,6 +90,7 @@ void ShelfHeader::show(const ShelfModel& shown, bool selectingNow)
                                          : tr("Keeps this shelf after a restart."));
 
     clear->setVisible(hasItems);
+    shelf->setName(current.name);
     showSymbols();
 }
 
@@ -103,20 +106,7 @@ void ShelfHeader::fillMenu()
     menu->addAction(tr("New shelf"), this, &ShelfHeader::newShelfChosen);
     menu->addAction(tr("Rename this shelf…"), this, &ShelfHeader::renameShelfChosen);
     if (model.shelves.size() >= 2)
-        menu->addAction(tr("Delete this shelf"), this, &ShelfHeader::deleteShelfChosen);
-}
-
-// The name takes the room the buttons leave, cut short with an ellipsis when it is long.
-void ShelfHeader::showName()
-{
-    int buttons = 0;
-    for (QToolButton* control : { addNote, select, pin, clear, hide })
-        if (!control->isHidden())
-            buttons += control->sizeHint().width() + 6;
-    const QFontMetrics metrics(shelf->font());
-    const int room = std::max(metrics.averageCharWidth() * 4, width() - buttons - 28);
-    shelf->setText(metrics.elidedText(name, Qt::ElideRight, room));
-    shelf->setToolTip(shelf->text() == name ? QString() : name);
+        MenuLook::markDestructive(menu->addAction(tr("Delete this shelf"), this, &ShelfHeader::deleteShelfChosen));
 }
 
 void ShelfHeader::showSymbols()
@@ -124,19 +114,14 @@ void ShelfHeader::showSymbols()
     const QColor ink = palette().color(QPalette::ButtonText);
     const QColor accent = palette().color(QPalette::Highlight);
     addNote->setIcon(Symbols::icon(Symbols::AddNote, ink));
-    select->setIcon(Symbols::icon(Symbols::Select, selecting ? accent : ink));
-    pin->setIcon(Symbols::icon(Symbols::Pin, pinned ? accent : ink));
+    // On is a filled symbol in the accent colour, as the desktop's symbolic icons show it.
+    select->setIcon(selecting ? Symbols::icon(Symbols::SelectOn, accent) : Symbols::icon(Symbols::Select, ink));
+    pin->setIcon(pinned ? Symbols::icon(Symbols::PinOn, accent) : Symbols::icon(Symbols::Pin, ink));
     clear->setIcon(Symbols::icon(Symbols::Clear, ink));
     hide->setIcon(Symbols::icon(Symbols::Hide, ink));
     QPalette tinted = shelf->palette();
     tinted.setColor(QPalette::ButtonText, accent);
     shelf->setPalette(tinted);
-}
-
-void ShelfHeader::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    showName();
 }
 
 void ShelfHeader::changeEvent(QEvent* event)

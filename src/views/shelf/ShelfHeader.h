@@ -6,6 +6,7 @@
 
 class QMenu;
 class QToolButton;
+class ShelfTitle;
 
 // The row at the top of the shelf: the shelf menu under the shelf's name, then the buttons
 // to add a note, select, pin, clear and, in the panel, hide.
@@ -31,16 +32,14 @@ signals:
     void hideClicked();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
     QToolButton* button(const QString& name, const QString& help, void (ShelfHeader::*clicked)());
     void fillMenu();
-    void showName();
     void showSymbols();
 
-    QToolButton* shelf;
+    ShelfTitle* shelf;
     QMenu* menu;
     QToolButton* addNote;
     QToolButton* select;
@@ -49,7 +48,6 @@ private:
     QToolButton* hide;
     // Copied, not read from the store, so the header shows what the view shows.
     ShelfModel model;
-    QString name;
     bool pinned = false;
     bool selecting = false;
 };

@@ -151,7 +151,8 @@ void ShelfView::showLayout(const Shelf& shelf)
 {
     const bool hasItems = !shelf.items.isEmpty();
     empty->setVisible(!hasItems);
-    searchRow->setVisible(hasItems && shelf.items.size() >= searchRowFrom);
+    // A search in force stays on screen, where it can be cleared, whatever the count.
+    searchRow->setVisible((hasItems && shelf.items.size() >= searchRowFrom) || !searchText.isEmpty());
     showSelection();
     resultLine->setText(message);
     resultLine->setVisible(hasItems && !message.isEmpty());

@@ -19,10 +19,18 @@ Look look(Symbols::Name name)
     switch (name) {
     case Symbols::AddNote:
         return { { "document-new-symbolic" }, "document-new-symbolic" };
+    // The toggles' symbols are Dovrel's own, so the symbol of "on" is the filled shape of the
+    // same drawing as that of "off".
     case Symbols::Select:
-        return { { "selection-mode-symbolic", "object-select-symbolic" }, "selection-mode-symbolic" };
+        return { {}, "selection-mode-symbolic" };
+    case Symbols::SelectOn:
+        return { {}, "selection-mode-on-symbolic" };
     case Symbols::Pin:
-        return { { "view-pin-symbolic" }, "view-pin-symbolic" };
+        return { {}, "view-pin-symbolic" };
+    case Symbols::PinOn:
+        return { {}, "view-pin-on-symbolic" };
+    case Symbols::Chosen:
+        return { { "object-select-symbolic" }, "object-select-symbolic" };
     case Symbols::Clear:
         return { { "user-trash-symbolic" }, "user-trash-symbolic" };
     case Symbols::Hide:

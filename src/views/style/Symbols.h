@@ -7,7 +7,9 @@
 // Dovrel's own drawing, always painted in the colour asked for.
 class Symbols {
 public:
-    enum Name { AddNote, Select, Pin, Clear, Hide, Order, Drop, Text, Link, Missing, DragItem, Search, MenuArrow };
+    enum Name { AddNote, Select, Pin, Clear, Hide, Order, Drop, Text, Link, Missing, DragItem, Search, MenuArrow,
+        // The filled symbols of a toggle that is on, and the tick of a chosen entry.
+        SelectOn, PinOn, Chosen };
 
     static QIcon icon(Name name, const QColor& color);
     // The shape alone, in the theme's or Dovrel's own colours.

@@ -31,3 +31,11 @@ QFont TextStyle::smallCaption(QFont base)
 {
     return scaled(base, 0.85);
 }
+
+QString TextStyle::keepLastWordsTogether(QString text)
+{
+    const qsizetype space = text.lastIndexOf(QLatin1Char(' '));
+    if (space > 0)
+        text[space] = QChar::Nbsp;
+    return text;
+}

@@ -4,9 +4,6 @@
 
 #include <QLabel>
 #include <QMenu>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -66,7 +63,10 @@ private slots:
         bar.setChoice(items(QStringList(chosen, QStringLiteral("text"))), picked, onShelf);
         QTEST(count(bar), "count");
         QTEST(button(bar, "allOrNone")->text(), "allOrNone");
-        QTEST(button(bar, "zip")->isVisible(), "actions");
+        // The actions keep their place while nothing is picked, and only then do nothing.
+        QVERIFY(button(bar, "remove")->isVisible());
+        QTEST(button(bar, "copy")->isEnabled(), "actions");
+        QTEST(button(bar, "remove")->isEnabled(), "actions");
     }
 
     void allOrNoneAsksForWhatItSays()
@@ -119,21 +119,6 @@ private slots:
         QVERIFY(button(bar, "remove")->isEnabled());
         bar.setBusy(false);
         QVERIFY(button(bar, "zip")->isEnabled());
-    }
-
-    void theWheelScrollsTheActionsSideways()
-    {
-        SelectionBar bar;
-        bar.resize(160, bar.sizeHint().height());
-        bar.setChoice(items({ "photo.png" }), 1, 3);
-        bar.show();
-        auto* strip = bar.findChild<QScrollArea*>();
-        QCOMPARE(strip->horizontalScrollBar()->value(), 0);
-        QVERIFY(strip->horizontalScrollBar()->maximum() > 0);
-        const QPoint at = strip->viewport()->rect().center();
-        QWheelEvent wheel(at, strip->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(strip->viewport(), &wheel);
-        QVERIFY(strip->horizontalScrollBar()->value() > 0);
     }
 
     void picturesMenuEntries()

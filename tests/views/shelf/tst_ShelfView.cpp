@@ -79,7 +79,7 @@ private slots:
     void init();
     void theSearchRowNeedsFiveItems_data();
     void theSearchRowNeedsFiveItems();
-    void theFilterStaysWhileTheSearchRowIsHidden();
+    void theSearchRowStaysWhileItFilters();
     void aSearchThatMatchesNothing();
     void anEmptyShelfShowsTheHeaderAndTheEmptyStateOnly();
     void theShelfMenuListsTheShelves_data();
@@ -126,20 +126,25 @@ void TestShelfView::theSearchRowNeedsFiveItems()
     QVERIFY(part(shown.view, "list")->isVisible());
 }
 
-void TestShelfView::theFilterStaysWhileTheSearchRowIsHidden()
+void TestShelfView::theSearchRowStaysWhileItFilters()
 {
     ViewFixture fixture;
     fixture.put(texts({ "apple", "apricot", "banana", "cherry", "date" }));
     ShownView shown(fixture);
-    part<QLineEdit>(shown.view, "search")->setText(QStringLiteral("ap"));
+    auto* field = part<QLineEdit>(shown.view, "search");
+    field->setText(QStringLiteral("ap"));
     QCOMPARE(names(shown.view.listed()), (QStringList { "apple", "apricot" }));
 
+    // Four items would not show the row, but its filter is in force and can be cleared there.
     ShelfModel model = fixture.store.model();
     model.remove(model.shelves[0].items.last().id);
     fixture.store.setModel(model);
-    QVERIFY(!shown.view.findChild<SearchRow*>()->isVisible());
-    QCOMPARE(shown.view.search(), QStringLiteral("ap"));
+    QVERIFY(shown.view.findChild<SearchRow*>()->isVisible());
     QCOMPARE(names(shown.view.listed()), (QStringList { "apple", "apricot" }));
+
+    field->clear();
+    QVERIFY(!shown.view.findChild<SearchRow*>()->isVisible());
+    QCOMPARE(shown.view.listed().size(), 4);
 }
 
 void TestShelfView::aSearchThatMatchesNothing()
@@ -354,15 +359,15 @@ void TestShelfView::bothViewsShareTheOrder()
     ShownView panel(fixture, [] { });
     ShownView window(fixture);
     QMenu* order = panel.view.findChild<SearchRow*>()->orderMenu();
-    QCOMPARE(titles(*order), (QStringList { "Order", "Newest first", "Oldest first", "By name", "By kind" }));
+    QCOMPARE(titles(*order), (QStringList { "Newest first", "Oldest first", "By name", "By kind" }));
 
-    order->actions().at(3)->trigger();
+    order->actions().at(2)->trigger();
     QCOMPARE(names(window.view.listed()), (QStringList { "a", "b", "c", "d", "e" }));
     QCOMPARE(names(panel.view.listed()), (QStringList { "a", "b", "c", "d", "e" }));
     QCOMPARE(settings().value(QStringLiteral("sortOrder")).toString(), QStringLiteral("name"));
-    QVERIFY(window.view.findChild<SearchRow*>()->orderMenu()->actions().at(3)->isChecked());
+    QVERIFY(window.view.findChild<SearchRow*>()->orderMenu()->actions().at(2)->isChecked());
 
-    window.view.findChild<SearchRow*>()->orderMenu()->actions().at(2)->trigger();
+    window.view.findChild<SearchRow*>()->orderMenu()->actions().at(1)->trigger();
     QCOMPARE(names(panel.view.listed()), (QStringList { "d", "e", "a", "c", "b" }));
 }
 
@@ -373,7 +378,7 @@ void TestShelfView::aStoredOrderThatIsNoneOfTheFourListsNewestFirst()
     fixture.put(texts({ "b", "c", "a", "e", "d" }));
     ShownView shown(fixture);
     QCOMPARE(names(shown.view.listed()), (QStringList { "b", "c", "a", "e", "d" }));
-    QVERIFY(shown.view.findChild<SearchRow*>()->orderMenu()->actions().at(1)->isChecked());
+    QVERIFY(shown.view.findChild<SearchRow*>()->orderMenu()->actions().at(0)->isChecked());
     QCOMPARE(settings().value(QStringLiteral("sortOrder")).toString(), QStringLiteral("size"));
 }
 
