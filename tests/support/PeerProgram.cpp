@@ -63,6 +63,11 @@ bool PeerProgram::startThunar(const QString& folder, const QRect& frame)
     return start(QStringLiteral("thunar"), { folder }, QStringLiteral("^thunar$"), frame);
 }
 
+bool PeerProgram::startPcmanfm(const QString& folder, const QRect& frame)
+{
+    return start(QStringLiteral("pcmanfm"), { folder }, QStringLiteral("^pcmanfm$"), frame);
+}
+
 bool PeerProgram::startMousepad(const QRect& frame)
 {
     return start(QStringLiteral("mousepad"), { QStringLiteral("--disable-server") }, QStringLiteral("^mousepad$"), frame);

@@ -23,6 +23,7 @@ public:
     // Chromium showing `url`, with a new profile and no first-run questions.
     bool startChromium(const QUrl& url, const QRect& frame);
     bool startThunar(const QString& folder, const QRect& frame);
+    bool startPcmanfm(const QString& folder, const QRect& frame);
     bool startMousepad(const QRect& frame);
 
     // Its window once it shows `title`, or any of its windows when `title` is empty.

@@ -3,6 +3,7 @@
 #include "Classify.h"
 #include "Desktop.h"
 #include "DragKeyboard.h"
+#include "ForeignTimes.h"
 #include "Store.h"
 #include "Symbols.h"
 
@@ -123,6 +124,7 @@ bool DragOut::start(QWidget* source, const QList<ShelfItem>& items, Store& store
     drag->setHotSpot(QPoint(pictureSide / 2, pictureSide / 2));
     // The panel never takes the keyboard, so Escape would reach the program that has it.
     const DragKeyboard keyboard([] { QDrag::cancel(); });
+    const ForeignTimes::OwnDrag own(drag->mimeData());
     drag->exec(Qt::CopyAction, Qt::CopyAction);
     return true;
 }
