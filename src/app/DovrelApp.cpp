@@ -6,6 +6,7 @@
 #include "EdgeTarget.h"
 #include "Expirer.h"
 #include "FolderWatcher.h"
+#include "ForeignTimes.h"
 #include "HotKeys.h"
 #include "Instance.h"
 #include "Intake.h"
@@ -48,6 +49,7 @@ DovrelApp::~DovrelApp()
 
 std::optional<QString> DovrelApp::start()
 {
+    ForeignTimes::install();
     // Made here, on first use, which loads the data file and the items folder.
     Store& store = Store::shared();
     handler = new RequestHandler(store, Intake::shared(), this);

@@ -1,5 +1,6 @@
 #include "ShelfPanel.h"
 
+#include "FrameDropProxy.h"
 #include "PanelRoot.h"
 #include "PanelWindowHints.h"
 
@@ -83,6 +84,7 @@ QPoint ShelfPanel::edgePosition(const QRect& area, QSize size)
 void ShelfPanel::create()
 {
     root = new PanelRoot(PanelWindowHints::compositing());
+    frameProxy = std::make_unique<FrameDropProxy>(root->winId());
     if (content) {
         // A close that comes after the owner is gone does nothing.
         QPointer<ShelfPanel> owner(this);

@@ -8,8 +8,10 @@
 #include <QRect>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class FrameDropProxy;
 class PanelRoot;
 class QWidget;
 class Store;
@@ -77,5 +79,6 @@ private:
     Store* shelfStore = nullptr;
     Content content;
     PanelRoot* root = nullptr;
+    std::unique_ptr<FrameDropProxy> frameProxy;
     bool shownAutomatically = false;
 };

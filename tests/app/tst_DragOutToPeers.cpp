@@ -88,11 +88,20 @@ private slots:
         dovrel.reset();
     }
 
+    void fileIntoFileManagerThenMore_data()
+    {
+        QTest::addColumn<QString>("manager");
+        QTest::newRow("Thunar") << "thunar";
+        // It dates its requests for the drag's data in seconds since 1970.
+        QTest::newRow("PCManFM") << "pcmanfm";
+    }
+
     void fileIntoFileManagerThenMore()
     {
+        QFETCH(QString, manager);
         QTemporaryDir target(QDir::home().filePath(QStringLiteral("Target-XXXXXX")));
         PeerProgram files;
-        QVERIFY(files.startThunar(target.path(), peerFrame));
+        QVERIFY(manager == QLatin1String("thunar") ? files.startThunar(target.path(), peerFrame) : files.startPcmanfm(target.path(), peerFrame));
 
         QVERIFY(RunningDovrel::put({ document(QStringLiteral("first.txt")) }));
         QVERIFY(Pointer::drag(RunningDovrel::firstRow(), peerFrame.center()));

@@ -37,14 +37,14 @@ user_pref("browser.newtabpage.enabled", false);
 )";
 }
 
-bool PeerProgram::startFirefox(const QUrl& url, const QRect& frame)
+bool PeerProgram::startFirefox(const QUrl& url)
 {
     QFile preferences(settings.filePath(QStringLiteral("user.js")));
     if (!preferences.open(QIODevice::WriteOnly) || preferences.write(firefoxPreferences) != firefoxPreferences.size())
         return false;
     preferences.close();
     return start(QStringLiteral("firefox"), { QStringLiteral("--no-remote"), QStringLiteral("--new-instance"), QStringLiteral("--profile"), settings.path(), url.toString() },
-        QStringLiteral("^firefox"), frame);
+        QStringLiteral("^firefox"), QRect());
 }
 
 bool PeerProgram::startChromium(const QUrl& url, const QRect& frame)
@@ -61,6 +61,11 @@ bool PeerProgram::startChromium(const QUrl& url, const QRect& frame)
 bool PeerProgram::startThunar(const QString& folder, const QRect& frame)
 {
     return start(QStringLiteral("thunar"), { folder }, QStringLiteral("^thunar$"), frame);
+}
+
+bool PeerProgram::startPcmanfm(const QString& folder, const QRect& frame)
+{
+    return start(QStringLiteral("pcmanfm"), { folder }, QStringLiteral("^pcmanfm$"), frame);
 }
 
 bool PeerProgram::startMousepad(const QRect& frame)
@@ -91,6 +96,8 @@ bool PeerProgram::start(const QString& program, const QStringList& arguments, co
     process.start(program, arguments);
     if (!process.waitForStarted(waitMilliseconds) || !QTest::qWaitFor([&] { return window().has_value(); }, waitMilliseconds))
         return false;
+    if (frame.isNull())
+        return true;
     const QString id = QString::number(*window());
     int code = -1;
     Desktop::output(QStringLiteral("xdotool"), { QStringLiteral("windowsize"), QStringLiteral("--sync"), id, QString::number(frame.width()),

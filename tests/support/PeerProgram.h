@@ -18,11 +18,13 @@ public:
     PeerProgram(const PeerProgram&) = delete;
     PeerProgram& operator=(const PeerProgram&) = delete;
 
-    // Firefox ESR showing `url`, with a new profile that asks nothing at its first start.
-    bool startFirefox(const QUrl& url, const QRect& frame);
+    // Firefox ESR showing `url`, with a new profile that asks nothing at its first start. It
+    // keeps the place and size it takes: it does not always follow xdotool's.
+    bool startFirefox(const QUrl& url);
     // Chromium showing `url`, with a new profile and no first-run questions.
     bool startChromium(const QUrl& url, const QRect& frame);
     bool startThunar(const QString& folder, const QRect& frame);
+    bool startPcmanfm(const QString& folder, const QRect& frame);
     bool startMousepad(const QRect& frame);
 
     // Its window once it shows `title`, or any of its windows when `title` is empty.

@@ -18,10 +18,11 @@ QStringList moveTo(QPoint at)
 }
 }
 
-// Browsers take a press held still for a moment as the start of a drag.
+// Browsers take a press held still for a moment as the start of a drag, and only over a
+// part of the page they have seen the pointer arrive at.
 bool Pointer::press(QPoint at)
 {
-    return xdotool(moveTo(at) + QStringList { QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.3") });
+    return xdotool(moveTo(at) + QStringList { QStringLiteral("sleep"), QStringLiteral("0.2"), QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"), QStringLiteral("0.3") });
 }
 
 bool Pointer::glide(QPoint from, QPoint to, int steps)

@@ -27,12 +27,13 @@ void DragSelection::offer(const QMimeData& data)
 {
     if (!connection) {
         const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (!x11 || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        if (!x11)
             return;
         connection = x11->connection();
         selection = atom("XdndSelection");
         targets = atom("TARGETS");
-        qGuiApp->installNativeEventFilter(this);
+        if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            qGuiApp->installNativeEventFilter(this);
     }
     answers.clear();
     // The formats Qt lists for the drag, each with the data Qt would give.
@@ -73,13 +74,8 @@ bool DragSelection::nativeEventFilter(const QByteArray& eventType, void* message
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     switch (event->response_type & ~0x80) {
-    case XCB_SELECTION_REQUEST: {
-        const auto* request = static_cast<const xcb_selection_request_event_t*>(message);
-        if (request->selection != selection)
-            return false;
-        answer(*request);
-        return true;
-    }
+    case XCB_SELECTION_REQUEST:
+        return answerFromKept(*static_cast<const xcb_selection_request_event_t*>(message));
     case XCB_SELECTION_CLEAR:
         if (static_cast<const xcb_selection_clear_event_t*>(message)->selection == selection)
             answers.clear();
@@ -87,6 +83,14 @@ bool DragSelection::nativeEventFilter(const QByteArray& eventType, void* message
     default:
         return false;
     }
+}
+
+bool DragSelection::answerFromKept(const xcb_selection_request_event_t& request) const
+{
+    if (answers.isEmpty() || request.selection != selection)
+        return false;
+    answer(request);
+    return true;
 }
 
 void DragSelection::answer(const xcb_selection_request_event_t& request) const

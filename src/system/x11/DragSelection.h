@@ -8,12 +8,12 @@
 
 class QMimeData;
 
-// The data of the program's last drag out, for every program that asks the drag's owner
-// for it. In a Wayland session the compositor carries an X11 drag into Wayland programs
-// (Mutter's bridge): it asks for the list of formats and then for the data, each time with
-// the time at which it saw the owner change and from a window of its own. Qt's drag source
-// answers only requests it can match to its drop by time or window, and never the list, so
-// nothing would arrive. Outside a Wayland session Qt's own answers stand.
+// The data of the program's last drag out, for the programs whose requests Qt's drag source
+// refuses: Qt answers only requests it can match to its drop by time or window, and never the
+// list of formats. In a Wayland session the compositor carries an X11 drag into Wayland
+// programs (Mutter's bridge) and asks for the list and then the data, each time with the time
+// at which it saw the owner change and from a window of its own; every such request is
+// answered here. Elsewhere only those dated by another clock are (see ForeignTimes).
 class DragSelection : public QAbstractNativeEventFilter {
 public:
     static DragSelection& shared();
@@ -21,6 +21,9 @@ public:
     // Keeps `data`'s formats for the drag about to start, until the next drag or until the
     // program no longer owns the drag's selection.
     void offer(const QMimeData& data);
+
+    // Answers `request` from the kept data if it asks for the drag's data; false otherwise.
+    bool answerFromKept(const xcb_selection_request_event_t& request) const;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 

@@ -1,0 +1,105 @@
+#include "FrameDropProxy.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
+#include <xcb/xcb.h>
+
+namespace {
+Display* qtDisplay()
+{
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->display() : nullptr;
+}
+
+void setProxy(Display* display, Window on, Window proxy)
+{
+    XChangeProperty(display, on, XInternAtom(display, "XdndProxy", False), XA_WINDOW, 32, PropModeReplace,
+        reinterpret_cast<const unsigned char*>(&proxy), 1);
+}
+
+bool hasName(Display* display, Window window)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, window, XA_WM_NAME, 0, 0, False, AnyPropertyType, &type, &format, &count, &after, &data);
+    if (data)
+        XFree(data);
+    return type != None;
+}
+}
+
+FrameDropProxy::FrameDropProxy(quintptr window)
+    : window(window)
+{
+    Display* display = qtDisplay();
+    if (!display)
+        return;
+    // By the XDND rules a proxy names itself as well.
+    setProxy(display, window, window);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+bool FrameDropProxy::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    switch (event->response_type & 0x7f) {
+    case XCB_REPARENT_NOTIFY: {
+        const auto* reparent = static_cast<const xcb_reparent_notify_event_t*>(message);
+        if (reparent->window == window && reparent->event == window)
+            framed(reparent->parent);
+        break;
+    }
+    case XCB_CONFIGURE_NOTIFY:
+        if (frame && static_cast<const xcb_configure_notify_event_t*>(message)->window == frame)
+            reshaped();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void FrameDropProxy::framed(quintptr frame)
+{
+    Display* display = qtDisplay();
+    this->frame = 0;
+    if (frame == DefaultRootWindow(display))
+        return;
+    // The frame is the window manager's: its own name, if it gave one, stays.
+    if (!hasName(display, frame))
+        XChangeProperty(display, frame, XA_WM_NAME, XA_STRING, 8, PropModeReplace, nullptr, 0);
+    setProxy(display, frame, window);
+    // Its sizes come later.
+    XSelectInput(display, frame, StructureNotifyMask);
+    this->frame = frame;
+    reshaped();
+}
+
+// Chromium reads a window's shape when it first sees the window and again only on a shape
+// change, but window managers make a frame at 1 × 1 pixels and size it later: a frame read
+// too early stays a pixel wide for Chromium, however large it grows. Setting the frame's
+// shapes to none, as they are, makes Chromium read them again. A frame the window manager
+// shaped is left alone.
+void FrameDropProxy::reshaped()
+{
+    Display* display = qtDisplay();
+    if (!frame || !display)
+        return;
+    Bool boundingShaped = False, clipShaped = False;
+    int x = 0, y = 0, clipX = 0, clipY = 0;
+    unsigned int width = 0, height = 0, clipWidth = 0, clipHeight = 0;
+    if (!XShapeQueryExtents(display, frame, &boundingShaped, &x, &y, &width, &height, &clipShaped, &clipX, &clipY, &clipWidth, &clipHeight)
+        || boundingShaped)
+        return;
+    XShapeCombineMask(display, frame, ShapeBounding, 0, 0, None, ShapeSet);
+    XShapeCombineMask(display, frame, ShapeInput, 0, 0, None, ShapeSet);
+    XFlush(display);
+}
