@@ -366,8 +366,14 @@ private:
 
     std::string_view token(ondemand::value& value)
     {
-        const std::string_view raw = trimmed(value.raw_json_token());
-        if (raw.empty())
+        const std::string_view whole = value.raw_json_token();
+        const std::string_view raw = trimmed(whole);
+        // The parser skips a scalar it was not asked to consume up to the next bracket, so
+        // what follows one is checked here: anything but a separator or a closing bracket
+        // is not JSON. The input's padding makes the byte after the last token readable.
+        const bool scalar = !raw.empty() && raw.front() != '{' && raw.front() != '[';
+        const char next = whole.data()[whole.size()];
+        if (raw.empty() || (scalar && next != ',' && next != '}' && next != ']'))
             broken = true;
         return raw;
     }
@@ -583,9 +589,10 @@ private:
     bool broken = false;
 };
 
-// `input` with the control characters inside its strings written as \u escapes, which
-// stand for the same characters: Qt's reader takes them as they are, simdjson does not.
-padded_string withEscapedControls(QByteArrayView input)
+// `input` with what Qt's reader takes in a string but simdjson refuses written as \u escapes
+// of the same characters: control characters, and a byte of a multi-byte character right
+// after a backslash, which Qt's reader reads as the character of that code.
+padded_string withPlainEscapes(QByteArrayView input)
 {
     static const char hex[] = "0123456789abcdef";
     std::string escaped;
@@ -593,10 +600,11 @@ padded_string withEscapedControls(QByteArrayView input)
     bool inString = false;
     bool afterBackslash = false;
     for (const char c : input) {
-        if (inString && uchar(c) < 0x20) {
+        const uchar byte = uchar(c);
+        if (inString && (byte < 0x20 || (afterBackslash && byte >= 0x80))) {
             escaped += afterBackslash ? "u00" : "\\u00";
-            escaped += hex[c >> 4];
-            escaped += hex[c & 15];
+            escaped += hex[byte >> 4];
+            escaped += hex[byte & 15];
             afterBackslash = false;
             continue;
         }
@@ -635,8 +643,8 @@ std::optional<ShelfModel> DataFileReader::read(const QByteArray& bytes, Date now
     ondemand::parser parser;
     ondemand::document document;
     error_code error = parser.iterate(view).get(document);
-    if (error == UNESCAPED_CHARS) {
-        copy = withEscapedControls(input);
+    if (error == UNESCAPED_CHARS || error == UTF8_ERROR) {
+        copy = withPlainEscapes(input);
         error = parser.iterate(copy).get(document);
     }
     if (error)

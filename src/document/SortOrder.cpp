@@ -3,13 +3,12 @@
 #include "PathText.h"
 #include "TextRules.h"
 
-#include <QCollator>
 #include <QCoreApplication>
-#include <QCollatorSortKey>
 #include <QLocale>
 
 #include <algorithm>
-#include <numeric>
+#include <type_traits>
+#include <vector>
 
 namespace {
 QString searchable(const QString& text)
@@ -17,29 +16,9 @@ QString searchable(const QString& text)
     return TextRules::canonical(TextRules::lowercased(text));
 }
 
-bool matches(const ShelfItem& item, const QString& query)
+bool matches(const ItemKeys::Searchable& item, const QString& query)
 {
-    return searchable(item.name).contains(query) || searchable(item.text).contains(query)
-        || searchable(PathText::lastComponent(item.path)).contains(query);
-}
-
-// Sorts through keys made once per item, keeping equal items in their stored order.
-template <typename MakeKey, typename Less>
-QList<ShelfItem> stableSorted(const QList<ShelfItem>& items, MakeKey makeKey, Less less)
-{
-    using Key = decltype(makeKey(items.first()));
-    std::vector<Key> keys;
-    keys.reserve(items.size());
-    for (const ShelfItem& item : items)
-        keys.push_back(makeKey(item));
-    std::vector<qsizetype> order(items.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return less(keys[a], keys[b]); });
-    QList<ShelfItem> sorted;
-    sorted.reserve(items.size());
-    for (qsizetype i : order)
-        sorted.append(items[i]);
-    return sorted;
+    return item.name.contains(query) || item.text.contains(query) || item.file.contains(query);
 }
 
 // The C and POSIX locales (Debian's default when none is set) have no collation of their
@@ -51,36 +30,15 @@ QLocale collationLocale()
     return locale.language() == QLocale::C ? QLocale(QLocale::English) : locale;
 }
 
-QList<ShelfItem> sortedByName(const QList<ShelfItem>& items)
+// Sorts the positions by each item's key, keeping equal items in their stored order.
+template <typename MakeKey>
+void stableSort(std::vector<qsizetype>& order, const QList<ShelfItem>& items, MakeKey makeKey)
 {
-    QCollator collator(collationLocale());
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return stableSorted(
-        items, [&](const ShelfItem& item) { return collator.sortKey(item.name); },
-        [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; });
-}
-
-struct KindKey {
-    QString kind;
-    QString extension;
-    QString name;
-};
-
-QList<ShelfItem> sortedByKind(const QList<ShelfItem>& items)
-{
-    const auto makeKey = [](const ShelfItem& item) {
-        return KindKey { textValue(item.kind), TextRules::canonical(PathText::extension(item.path).toLower()),
-            TextRules::canonical(item.name) };
-    };
-    const auto less = [](const KindKey& x, const KindKey& y) {
-        if (x.kind != y.kind)
-            return x.kind < y.kind;
-        if (x.extension != y.extension)
-            return x.extension < y.extension;
-        return x.name < y.name;
-    };
-    return stableSorted(items, makeKey, less);
+    using Key = std::remove_cvref_t<decltype(makeKey(items.first()))>;
+    std::vector<const Key*> keys(size_t(items.size()), nullptr);
+    for (qsizetype i : order)
+        keys[size_t(i)] = &makeKey(items[i]);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return *keys[size_t(a)] < *keys[size_t(b)]; });
 }
 }
 
@@ -129,25 +87,39 @@ QString SortOrder::title() const
 
 QList<ShelfItem> SortOrder::apply(const QList<ShelfItem>& items, const QString& search) const
 {
+    ItemKeys keys;
+    return apply(items, search, keys);
+}
+
+QList<ShelfItem> SortOrder::apply(const QList<ShelfItem>& items, const QString& search, ItemKeys& keys) const
+{
     const QString query = searchable(TextRules::trimSpacesAndTabs(search));
-    QList<ShelfItem> kept;
-    if (query.isEmpty()) {
-        kept = items;
-    } else {
-        for (const ShelfItem& item : items)
-            if (matches(item, query))
-                kept.append(item);
-    }
+    if (query.isEmpty() && value == Newest)
+        return items;
+    keys.begin(collationLocale());
+    std::vector<qsizetype> order;
+    order.reserve(size_t(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (query.isEmpty() || matches(keys.searchable(items[i]), query))
+            order.push_back(i);
     switch (value) {
     case Oldest:
-        std::reverse(kept.begin(), kept.end());
-        return kept;
+        std::reverse(order.begin(), order.end());
+        break;
     case Name:
-        return sortedByName(kept);
+        stableSort(order, items, [&](const ShelfItem& item) -> const QCollatorSortKey& { return keys.collated(item); });
+        break;
     case Kind:
-        return sortedByKind(kept);
+        stableSort(order, items, [&](const ShelfItem& item) -> const ItemKeys::KindKey& { return keys.byKind(item); });
+        break;
     case Newest:
         break;
     }
-    return kept;
+    if (!query.isEmpty() || value == Name || value == Kind)
+        keys.dropUnmet();
+    QList<ShelfItem> result;
+    result.reserve(qsizetype(order.size()));
+    for (qsizetype i : order)
+        result.append(items[i]);
+    return result;
 }

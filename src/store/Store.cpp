@@ -234,8 +234,14 @@ Store::Loaded Store::read(const std::optional<QString>& file)
     QFile input(*file);
     if (!input.open(QIODevice::ReadOnly))
         return loaded;
-    const QByteArray bytes = input.readAll();
-    if (input.error() != QFileDevice::NoError)
+    // Read with the room the decoder needs after the end, so it decodes in place.
+    QByteArray bytes;
+    bytes.reserve(info.size() + DataFile::readPadding);
+    bytes.resize(info.size());
+    const qint64 count = input.read(bytes.data(), bytes.size());
+    bytes.resize(std::max<qint64>(count, 0));
+    bytes += input.readAll();
+    if (count < 0 || input.error() != QFileDevice::NoError)
         return loaded;
     input.close();
     if (std::optional<ShelfModel> model = DataFile::read(bytes)) {

@@ -65,6 +65,8 @@ public:
     void setModel(const ShelfModel& model);
     // Waits until every change is in the data file (or its save failed); for quitting.
     void finishSaves();
+    // Whether a save is under way on the worker.
+    bool saveRunning() const { return saving; }
     // From this many items on, saves run on the worker: encoding and writing them takes
     // longer than a frame.
     static constexpr qsizetype backgroundSaveItems = 20000;

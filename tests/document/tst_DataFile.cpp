@@ -206,6 +206,8 @@ private slots:
         QTest::newRow("bad escape under an unknown key") << QByteArray(R"({"extra":"\u12x4"})");
         QTest::newRow("bad literal under an unknown key") << QByteArray(R"({"extra":nul})");
         QTest::newRow("too deep under an unknown key") << "{\"extra\":" + QByteArray(1024, '[') + QByteArray(1024, ']') + "}";
+        QTest::newRow("value followed by a colon") << QByteArray(R"({"shelves":[{"extra":"l":{}}]})");
+        QTest::newRow("two values in a row") << QByteArray(R"({"extra":[1 2]})");
         QTest::newRow("escaped multi-byte character") << QByteArray("{\"shelves\":[{\"name\":\"\\\xc3\xa9\"}]}");
     }
 
@@ -217,6 +219,7 @@ private slots:
         QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF{\"shelves\":[{\"name\":\"A\"}]}") << "A";
         QTest::newRow("raw control characters") << QByteArray("{\"shelves\":[{\"name\":\"a\x01\tb\\\x02\"}]}") << "a\x01\tb\x02";
         QTest::newRow("unknown escape") << QByteArray(R"({"shelves":[{"name":"\q"}]})") << "q";
+        QTest::newRow("escaped byte of no character") << QByteArray("{\"shelves\":[{\"name\":\"\\\xa0\"}]}") << "\u00a0";
         QTest::newRow("last of a repeated key") << QByteArray(R"({"shelves":[{"name":5,"name":"B"}]})") << "B";
         QTest::newRow("escaped key") << QByteArray(R"({"shelves":[{"n\u0061me":"C"}]})") << "C";
         QTest::newRow("deep under an unknown key") << "{\"extra\":" + QByteArray(1023, '[') + QByteArray(1023, ']') + R"(,"shelves":[{"name":"D"}]})" << "D";
