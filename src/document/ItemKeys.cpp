@@ -3,7 +3,7 @@
 #include "PathText.h"
 #include "TextRules.h"
 
-#include <tuple>
+#include <algorithm>
 
 namespace {
 QString searchableText(const QString& text)
@@ -18,53 +18,95 @@ bool same(const QString& a, const QString& b)
 }
 }
 
-bool operator<(const ItemKeys::KindKey& a, const ItemKeys::KindKey& b)
-{
-    return std::tie(a.kind, a.extension, a.name) < std::tie(b.kind, b.extension, b.name);
-}
-
-void ItemKeys::begin(const QLocale& collation)
+void ItemKeys::begin(const QList<ShelfItem>& items, const QLocale& collation)
 {
     ++pass;
-    met = 0;
-    if (collator && collator->locale() == collation)
-        return;
-    entries.clear();
-    collator.emplace(collation);
-    collator->setNumericMode(true);
-    collator->setCaseSensitivity(Qt::CaseInsensitive);
+    if (!collator || collator->locale() != collation) {
+        positions.clear();
+        entries.clear();
+        collator.emplace(collation);
+        collator->setNumericMode(true);
+        collator->setCaseSensitivity(Qt::CaseInsensitive);
+    }
+    positions.resize(size_t(items.size()), nullptr);
+    size_t met = 0;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        Entry*& entry = positions[size_t(i)];
+        if (!entry || entry->id != items[i].id || !isFor(*entry, items[i]))
+            entry = &entryFor(items[i]);
+        if (entry->pass != pass) {
+            entry->pass = pass;
+            ++met;
+        }
+    }
+    if (met < entries.size())
+        std::erase_if(entries, [this](const auto& entry) { return entry.second.pass != pass; });
 }
 
-const ItemKeys::Searchable& ItemKeys::searchable(const ShelfItem& item)
+const ItemKeys::Searchable& ItemKeys::searchable(qsizetype position)
 {
-    Entry& entry = entryFor(item);
+    Entry& entry = *positions[size_t(position)];
     if (!entry.searchable)
-        entry.searchable = Searchable { searchableText(item.name), searchableText(item.text),
-            searchableText(PathText::lastComponent(item.path)) };
+        entry.searchable = Searchable { searchableText(entry.name), searchableText(entry.text),
+            searchableText(PathText::lastComponent(entry.path)) };
     return *entry.searchable;
 }
 
-const QCollatorSortKey& ItemKeys::collated(const ShelfItem& item)
+qsizetype ItemKeys::nameRank(qsizetype position)
 {
-    Entry& entry = entryFor(item);
-    if (!entry.collated)
-        entry.collated = collator->sortKey(item.name);
-    return *entry.collated;
+    if (!namesRanked)
+        rankNames();
+    return positions[size_t(position)]->nameRank;
 }
 
-const ItemKeys::KindKey& ItemKeys::byKind(const ShelfItem& item)
+qsizetype ItemKeys::kindRank(qsizetype position)
 {
-    Entry& entry = entryFor(item);
-    if (!entry.byKind)
-        entry.byKind = KindKey { textValue(item.kind), TextRules::canonical(PathText::extension(item.path).toLower()),
-            TextRules::canonical(item.name) };
-    return *entry.byKind;
+    if (!kindsRanked)
+        rankKinds();
+    return positions[size_t(position)]->kindRank;
 }
 
-void ItemKeys::dropUnmet()
+void ItemKeys::rankNames()
 {
-    if (met < entries.size())
-        std::erase_if(entries, [this](const auto& entry) { return entry.second.pass != pass; });
+    rank(
+        [this](Entry& entry) -> const QCollatorSortKey& {
+            if (!entry.collated)
+                entry.collated = collator->sortKey(entry.name);
+            return *entry.collated;
+        },
+        [](Entry& entry, qsizetype rank) { entry.nameRank = rank; });
+    namesRanked = true;
+}
+
+void ItemKeys::rankKinds()
+{
+    rank(
+        [](Entry& entry) -> const KindKey& {
+            if (!entry.byKind)
+                entry.byKind = KindKey { textValue(entry.kind), TextRules::canonical(PathText::extension(entry.path).toLower()),
+                    TextRules::canonical(entry.name) };
+            return *entry.byKind;
+        },
+        [](Entry& entry, qsizetype rank) { entry.kindRank = rank; });
+    kindsRanked = true;
+}
+
+template <typename MakeKey, typename SetRank>
+void ItemKeys::rank(MakeKey makeKey, SetRank setRank)
+{
+    std::vector<Entry*> sorted;
+    sorted.reserve(entries.size());
+    for (auto& [id, entry] : entries)
+        sorted.push_back(&entry);
+    for (Entry* entry : sorted)
+        makeKey(*entry);
+    std::sort(sorted.begin(), sorted.end(), [&](Entry* a, Entry* b) { return makeKey(*a) < makeKey(*b); });
+    qsizetype rank = 0;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        if (i > 0 && makeKey(*sorted[i - 1]) < makeKey(*sorted[i]))
+            ++rank;
+        setRank(*sorted[i], rank);
+    }
 }
 
 bool ItemKeys::isFor(const Entry& entry, const ShelfItem& item)
@@ -77,14 +119,13 @@ ItemKeys::Entry& ItemKeys::entryFor(const ShelfItem& item)
     Entry& entry = entries[item.id];
     if (entry.pass == 0 || !isFor(entry, item)) {
         entry = Entry();
+        entry.id = item.id;
         entry.name = item.name;
         entry.text = item.text;
         entry.path = item.path;
         entry.kind = item.kind;
-    }
-    if (entry.pass != pass) {
-        entry.pass = pass;
-        ++met;
+        namesRanked = false;
+        kindsRanked = false;
     }
     return entry;
 }

@@ -5,9 +5,10 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QStringMatcher>
 
 #include <algorithm>
-#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -16,9 +17,9 @@ QString searchable(const QString& text)
     return TextRules::canonical(TextRules::lowercased(text));
 }
 
-bool matches(const ItemKeys::Searchable& item, const QString& query)
+bool matches(const ItemKeys::Searchable& item, const QStringMatcher& query)
 {
-    return item.name.contains(query) || item.text.contains(query) || item.file.contains(query);
+    return query.indexIn(item.name) >= 0 || query.indexIn(item.text) >= 0 || query.indexIn(item.file) >= 0;
 }
 
 // The C and POSIX locales (Debian's default when none is set) have no collation of their
@@ -30,15 +31,17 @@ QLocale collationLocale()
     return locale.language() == QLocale::C ? QLocale(QLocale::English) : locale;
 }
 
-// Sorts the positions by each item's key, keeping equal items in their stored order.
-template <typename MakeKey>
-void stableSort(std::vector<qsizetype>& order, const QList<ShelfItem>& items, MakeKey makeKey)
+// Sorts the positions by rank, keeping equal items in their stored order.
+template <typename Rank>
+void sortByRank(std::vector<qsizetype>& order, Rank rank)
 {
-    using Key = std::remove_cvref_t<decltype(makeKey(items.first()))>;
-    std::vector<const Key*> keys(size_t(items.size()), nullptr);
+    std::vector<std::pair<qsizetype, qsizetype>> ranked;
+    ranked.reserve(order.size());
     for (qsizetype i : order)
-        keys[size_t(i)] = &makeKey(items[i]);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return *keys[size_t(a)] < *keys[size_t(b)]; });
+        ranked.emplace_back(rank(i), i);
+    std::sort(ranked.begin(), ranked.end());
+    for (size_t i = 0; i < ranked.size(); ++i)
+        order[i] = ranked[i].second;
 }
 }
 
@@ -96,27 +99,26 @@ QList<ShelfItem> SortOrder::apply(const QList<ShelfItem>& items, const QString& 
     const QString query = searchable(TextRules::trimSpacesAndTabs(search));
     if (query.isEmpty() && value == Newest)
         return items;
-    keys.begin(collationLocale());
+    keys.begin(items, collationLocale());
+    const QStringMatcher matcher(query);
     std::vector<qsizetype> order;
     order.reserve(size_t(items.size()));
     for (qsizetype i = 0; i < items.size(); ++i)
-        if (query.isEmpty() || matches(keys.searchable(items[i]), query))
+        if (query.isEmpty() || matches(keys.searchable(i), matcher))
             order.push_back(i);
     switch (value) {
     case Oldest:
         std::reverse(order.begin(), order.end());
         break;
     case Name:
-        stableSort(order, items, [&](const ShelfItem& item) -> const QCollatorSortKey& { return keys.collated(item); });
+        sortByRank(order, [&](qsizetype i) { return keys.nameRank(i); });
         break;
     case Kind:
-        stableSort(order, items, [&](const ShelfItem& item) -> const ItemKeys::KindKey& { return keys.byKind(item); });
+        sortByRank(order, [&](qsizetype i) { return keys.kindRank(i); });
         break;
     case Newest:
         break;
     }
-    if (!query.isEmpty() || value == Name || value == Kind)
-        keys.dropUnmet();
     QList<ShelfItem> result;
     result.reserve(qsizetype(order.size()));
     for (qsizetype i : order)
