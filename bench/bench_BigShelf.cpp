@@ -9,13 +9,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 namespace {
-// Items in a document just under the size limit, about 58 MiB.
-constexpr int largeCount = 300000;
+// Items in a document just under the size limit, about 62 MiB.
+constexpr int largeCount = 220000;
 
 const QByteArray& largeBytes()
 {
@@ -67,12 +68,24 @@ void readLarge(benchmark::State& state)
     state.SetLabel(QStringLiteral("%1 items, %2 MiB").arg(largeCount).arg(double(bytes.size()) / (1 << 20), 0, 'f', 1).toStdString());
 }
 
+const QByteArray& tenThousandBytes()
+{
+    static const QByteArray bytes = paddedCopy(DataFile::write(BenchDocument::make(10000)).value());
+    return bytes;
+}
+
+// Qt's JSON parser on the same bytes, building its own tree and no model: the peer.
+void parseTenThousandWithQt(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QJsonDocument::fromJson(tenThousandBytes()));
+}
+
 // The 10,000-item load that start-up does.
 void readTenThousand(benchmark::State& state)
 {
-    const QByteArray bytes = paddedCopy(DataFile::write(BenchDocument::make(10000)).value());
     for (auto _ : state)
-        benchmark::DoNotOptimize(DataFile::read(bytes));
+        benchmark::DoNotOptimize(DataFile::read(tenThousandBytes()));
     state.counters["budget_ms"] = 10;
 }
 
@@ -115,6 +128,7 @@ void add(benchmark::State& state, int count, double budget)
 }
 }
 
+BENCHMARK(parseTenThousandWithQt)->Name("Read/10,000 items, QJsonDocument::fromJson only")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(readTenThousand)->Name("Read/10,000 items")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(readLarge)->Name("Read/near the size limit")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK_CAPTURE(add, hundredThousand, 100000, 50)->Name("Add/100,000 items")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
