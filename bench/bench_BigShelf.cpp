@@ -103,9 +103,11 @@ void add(benchmark::State& state, int count, double budget)
     int step = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        ShelfItem item = BenchDocument::make(1).shelves[0].items[0];
+        // A text no item has, so that the add is no duplicate and is saved.
+        ShelfItem item;
         item.id = QUuid::createUuid();
-        item.name = QStringLiteral("added %1").arg(++step);
+        item.text = QStringLiteral("added %1").arg(++step);
+        item.name = item.text;
         ShelfModel added = store.model();
         state.ResumeTiming();
         added.add({ item });

@@ -301,7 +301,6 @@ void Store::savedInBackground(quint64 generation)
     // A save that finishSaves already took, or an older one's late report.
     if (!saving || generation != saveGeneration)
         return;
-    saves.waitForDone();
     saving = false;
     record(backgroundWritten);
     if (saveAgain) {
@@ -312,8 +311,10 @@ void Store::savedInBackground(quint64 generation)
 
 void Store::finishSaves()
 {
-    while (saving)
+    while (saving) {
+        saves.waitForDone();
         savedInBackground(saveGeneration);
+    }
 }
 
 void Store::setSaveFailed(bool value)
