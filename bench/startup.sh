@@ -101,7 +101,7 @@ for _ in range(runs):
     for name in order:
         results[name].append(once(cases[name]))
 
-budget = {"dovrel, 10,000 items": (300.0, 80.0)}
+budget = {"dovrel, 10,000 items": (300.0, 60.0)}
 peer = "dovrel, empty shelf"
 peer_ms = statistics.median(r[0] for r in results[peer])
 width = max(len(name) for name in results)

@@ -1,19 +1,22 @@
 #pragma once
 
+#include "DataFileReader.h"
 #include "EncodedItems.h"
 #include "ShelfModel.h"
 
 #include <QByteArray>
-#include <QJsonObject>
 
 #include <optional>
 
 // The data file's JSON form of a ShelfModel.
 class DataFile {
 public:
-    // Data files are read whole and decoded at several times their size: a file over
-    // 64 MiB (some hundred thousand items) is taken for damaged and never read.
+    // Data files are read whole: a file over 64 MiB (some hundred thousand items) is taken
+    // for damaged and never read.
     static constexpr qint64 sizeLimit = 64 * 1024 * 1024;
+
+    // Spare capacity after the bytes that lets `read` decode them in place instead of a copy.
+    static constexpr qsizetype readPadding = DataFileReader::padding;
 
     // The model in the file's bytes, or nothing when they are not a valid data file.
     static std::optional<ShelfModel> read(const QByteArray& bytes);

@@ -3,13 +3,13 @@
 #include "PathText.h"
 #include "TextRules.h"
 
-#include <QCollator>
 #include <QCoreApplication>
-#include <QCollatorSortKey>
 #include <QLocale>
+#include <QStringMatcher>
 
 #include <algorithm>
-#include <numeric>
+#include <utility>
+#include <vector>
 
 namespace {
 QString searchable(const QString& text)
@@ -17,29 +17,9 @@ QString searchable(const QString& text)
     return TextRules::canonical(TextRules::lowercased(text));
 }
 
-bool matches(const ShelfItem& item, const QString& query)
+bool matches(const ItemKeys::Searchable& item, const QStringMatcher& query)
 {
-    return searchable(item.name).contains(query) || searchable(item.text).contains(query)
-        || searchable(PathText::lastComponent(item.path)).contains(query);
-}
-
-// Sorts through keys made once per item, keeping equal items in their stored order.
-template <typename MakeKey, typename Less>
-QList<ShelfItem> stableSorted(const QList<ShelfItem>& items, MakeKey makeKey, Less less)
-{
-    using Key = decltype(makeKey(items.first()));
-    std::vector<Key> keys;
-    keys.reserve(items.size());
-    for (const ShelfItem& item : items)
-        keys.push_back(makeKey(item));
-    std::vector<qsizetype> order(items.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return less(keys[a], keys[b]); });
-    QList<ShelfItem> sorted;
-    sorted.reserve(items.size());
-    for (qsizetype i : order)
-        sorted.append(items[i]);
-    return sorted;
+    return query.indexIn(item.name) >= 0 || query.indexIn(item.text) >= 0 || query.indexIn(item.file) >= 0;
 }
 
 // The C and POSIX locales (Debian's default when none is set) have no collation of their
@@ -51,36 +31,17 @@ QLocale collationLocale()
     return locale.language() == QLocale::C ? QLocale(QLocale::English) : locale;
 }
 
-QList<ShelfItem> sortedByName(const QList<ShelfItem>& items)
+// Sorts the positions by rank, keeping equal items in their stored order.
+template <typename Rank>
+void sortByRank(std::vector<qsizetype>& order, Rank rank)
 {
-    QCollator collator(collationLocale());
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return stableSorted(
-        items, [&](const ShelfItem& item) { return collator.sortKey(item.name); },
-        [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b) < 0; });
-}
-
-struct KindKey {
-    QString kind;
-    QString extension;
-    QString name;
-};
-
-QList<ShelfItem> sortedByKind(const QList<ShelfItem>& items)
-{
-    const auto makeKey = [](const ShelfItem& item) {
-        return KindKey { textValue(item.kind), TextRules::canonical(PathText::extension(item.path).toLower()),
-            TextRules::canonical(item.name) };
-    };
-    const auto less = [](const KindKey& x, const KindKey& y) {
-        if (x.kind != y.kind)
-            return x.kind < y.kind;
-        if (x.extension != y.extension)
-            return x.extension < y.extension;
-        return x.name < y.name;
-    };
-    return stableSorted(items, makeKey, less);
+    std::vector<std::pair<qsizetype, qsizetype>> ranked;
+    ranked.reserve(order.size());
+    for (qsizetype i : order)
+        ranked.emplace_back(rank(i), i);
+    std::sort(ranked.begin(), ranked.end());
+    for (size_t i = 0; i < ranked.size(); ++i)
+        order[i] = ranked[i].second;
 }
 }
 
@@ -129,25 +90,38 @@ QString SortOrder::title() const
 
 QList<ShelfItem> SortOrder::apply(const QList<ShelfItem>& items, const QString& search) const
 {
+    ItemKeys keys;
+    return apply(items, search, keys);
+}
+
+QList<ShelfItem> SortOrder::apply(const QList<ShelfItem>& items, const QString& search, ItemKeys& keys) const
+{
     const QString query = searchable(TextRules::trimSpacesAndTabs(search));
-    QList<ShelfItem> kept;
-    if (query.isEmpty()) {
-        kept = items;
-    } else {
-        for (const ShelfItem& item : items)
-            if (matches(item, query))
-                kept.append(item);
-    }
+    if (query.isEmpty() && value == Newest)
+        return items;
+    keys.begin(items, collationLocale());
+    const QStringMatcher matcher(query);
+    std::vector<qsizetype> order;
+    order.reserve(size_t(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (query.isEmpty() || matches(keys.searchable(i), matcher))
+            order.push_back(i);
     switch (value) {
     case Oldest:
-        std::reverse(kept.begin(), kept.end());
-        return kept;
+        std::reverse(order.begin(), order.end());
+        break;
     case Name:
-        return sortedByName(kept);
+        sortByRank(order, [&](qsizetype i) { return keys.nameRank(i); });
+        break;
     case Kind:
-        return sortedByKind(kept);
+        sortByRank(order, [&](qsizetype i) { return keys.kindRank(i); });
+        break;
     case Newest:
         break;
     }
-    return kept;
+    QList<ShelfItem> result;
+    result.reserve(qsizetype(order.size()));
+    for (qsizetype i : order)
+        result.append(items[i]);
+    return result;
 }

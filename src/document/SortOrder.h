@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ItemKeys.h"
 #include "ShelfItem.h"
 
 #include <QList>
@@ -21,6 +22,8 @@ public:
 
     // The items filtered by `search` and ordered by this case; the input is left alone.
     QList<ShelfItem> apply(const QList<ShelfItem>& items, const QString& search) const;
+    // The same, with the keys kept from earlier calls on the same shelf in `keys`.
+    QList<ShelfItem> apply(const QList<ShelfItem>& items, const QString& search, ItemKeys& keys) const;
 
     friend constexpr bool operator==(SortOrder, SortOrder) = default;
 

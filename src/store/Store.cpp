@@ -7,6 +7,7 @@
 #include "NativePath.h"
 #include "SetAsideNames.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -101,6 +102,14 @@ void replaceLinkToNowhere(const QString& file)
         QFile::remove(file);
 }
 
+qsizetype itemCount(const ShelfModel& model)
+{
+    qsizetype count = 0;
+    for (const Shelf& shelf : model.shelves)
+        count += shelf.items.size();
+    return count;
+}
+
 bool isDefaultFile(const QString& file)
 {
     const std::optional<QString> standard = Store::defaultFile();
@@ -114,6 +123,7 @@ Store::Store(std::optional<QString> file, std::optional<QString> folder, std::op
     , itemsPath(folder.value_or(itemsFolder()))
 {
     searches.setMaxThreadCount(1);
+    saves.setMaxThreadCount(1);
     // The application runs once, so no save is under way here: a temporary is a killed save's.
     if (dataFile)
         removeSaveTemporaries(*dataFile);
@@ -147,13 +157,19 @@ Store::Store(std::optional<QString> file, std::optional<QString> folder, std::op
 
 Store::~Store()
 {
+    finishSaves();
     searches.clear();
     searches.waitForDone();
 }
 
 Store& Store::shared()
 {
-    static Store* store = new Store(defaultFile());
+    static Store* store = [] {
+        auto* made = new Store(defaultFile());
+        if (QCoreApplication* application = QCoreApplication::instance())
+            connect(application, &QCoreApplication::aboutToQuit, made, &Store::finishSaves);
+        return made;
+    }();
     return *store;
 }
 
@@ -218,8 +234,14 @@ Store::Loaded Store::read(const std::optional<QString>& file)
     QFile input(*file);
     if (!input.open(QIODevice::ReadOnly))
         return loaded;
-    const QByteArray bytes = input.readAll();
-    if (input.error() != QFileDevice::NoError)
+    // Read with the room the decoder needs after the end, so it decodes in place.
+    QByteArray bytes;
+    bytes.reserve(info.size() + DataFile::readPadding);
+    bytes.resize(info.size());
+    const qint64 count = input.read(bytes.data(), bytes.size());
+    bytes.resize(std::max<qint64>(count, 0));
+    bytes += input.readAll();
+    if (count < 0 || input.error() != QFileDevice::NoError)
         return loaded;
     input.close();
     if (std::optional<ShelfModel> model = DataFile::read(bytes)) {
@@ -244,11 +266,55 @@ void Store::save()
 {
     if (!dataFile || blocked)
         return;
-    const std::optional<QByteArray> bytes = DataFile::write(current, &encodedItems);
-    if (!bytes)
+    if (saving) {
+        saveAgain = true;
         return;
+    }
+    if (itemCount(current) < backgroundSaveItems) {
+        record(write(current));
+        return;
+    }
+    saving = true;
+    saves.start([this, model = current, generation = ++saveGeneration] {
+        backgroundWritten = write(model);
+        QMetaObject::invokeMethod(this, [this, generation] { savedInBackground(generation); }, Qt::QueuedConnection);
+    });
+}
+
+std::optional<bool> Store::write(const ShelfModel& model)
+{
+    const std::optional<QByteArray> bytes = DataFile::write(model, &encodedItems);
+    if (!bytes)
+        return std::nullopt;
     replaceLinkToNowhere(*dataFile);
-    setSaveFailed(!AtomicFile::write(*dataFile, *bytes, ownerOnlyFile));
+    return AtomicFile::write(*dataFile, *bytes, ownerOnlyFile);
+}
+
+void Store::record(const std::optional<bool>& written)
+{
+    if (written)
+        setSaveFailed(!*written);
+}
+
+void Store::savedInBackground(quint64 generation)
+{
+    // A save that finishSaves already took, or an older one's late report.
+    if (!saving || generation != saveGeneration)
+        return;
+    saving = false;
+    record(backgroundWritten);
+    if (saveAgain) {
+        saveAgain = false;
+        save();
+    }
+}
+
+void Store::finishSaves()
+{
+    while (saving) {
+        saves.waitForDone();
+        savedInBackground(saveGeneration);
+    }
 }
 
 void Store::setSaveFailed(bool value)

@@ -42,7 +42,7 @@ public:
     // `folder` absent means the default items folder; `emptyUnpinned` absent means true.
     explicit Store(std::optional<QString> file, std::optional<QString> folder = std::nullopt,
         std::optional<bool> emptyUnpinned = std::nullopt, QObject* parent = nullptr);
-    // Waits for a search under way; searches not yet begun are dropped.
+    // Waits for a search under way; searches not yet begun are dropped. Saves are finished.
     ~Store() override;
 
     // The store of the running program, on the default data file; made on first use.
@@ -60,7 +60,16 @@ public:
 
     const ShelfModel& model() const { return current; }
     // Replaces the document, tells observers, and saves when it differs from the old one.
+    // Large documents are saved on a worker thread, one save at a time; changes made while
+    // one runs are saved together when it ends, so the last document always reaches the file.
     void setModel(const ShelfModel& model);
+    // Waits until every change is in the data file (or its save failed); for quitting.
+    void finishSaves();
+    // Whether a save is under way on the worker.
+    bool saveRunning() const { return saving; }
+    // From this many items on, saves run on the worker: encoding and writing them takes
+    // longer than a frame.
+    static constexpr qsizetype backgroundSaveItems = 20000;
 
     const std::optional<QString>& file() const { return dataFile; }
     const QString& folder() const { return itemsPath; }
@@ -130,6 +139,11 @@ private:
     };
 
     void save();
+    // Encodes and writes `model`; nothing when it cannot be encoded, else whether it was
+    // written. Never runs on two threads at once, as `encodedItems` is its own.
+    std::optional<bool> write(const ShelfModel& model);
+    void record(const std::optional<bool>& written);
+    void savedInBackground(quint64 generation);
     void setSaveFailed(bool value);
     std::optional<Found> find(const ShelfItem& item, const std::optional<Bookmarks::Resolved>& resolved) const;
     // Finds the item's file from what its bookmark gave and records it as opened.
@@ -154,4 +168,10 @@ private:
     QThreadPool searches;
     // The items' bytes from the last save, so the next one encodes only what changed.
     EncodedItems encodedItems;
+    // The worker for large saves, and what it is doing.
+    QThreadPool saves;
+    bool saving = false;
+    bool saveAgain = false;
+    quint64 saveGeneration = 0;
+    std::optional<bool> backgroundWritten;
 };

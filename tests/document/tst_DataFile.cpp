@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 QByteArray fixture(const char* name)
 {
@@ -196,6 +198,63 @@ private slots:
         QTest::newRow("invalid utf-8") << QByteArray("{\"shelves\":[{\"name\":\"\xff\xfe\"}]}");
         QTest::newRow("deep nesting") << QByteArray(100000, '[') + QByteArray(100000, ']');
         QTest::newRow("huge number") << QByteArray(R"({"shelves":[{"items":[{"added":1e400}]}]})");
+        QTest::newRow("garbage after the object") << QByteArray("{} x");
+        QTest::newRow("a second object") << QByteArray("{}{}");
+        QTest::newRow("trailing comma") << QByteArray(R"({"shelves":[],})");
+        QTest::newRow("huge number under an unknown key") << QByteArray(R"({"extra":[1e400]})");
+        QTest::newRow("underflow under an unknown key") << QByteArray(R"({"extra":{"a":1e-400}})");
+        QTest::newRow("bad escape under an unknown key") << QByteArray(R"({"extra":"\u12x4"})");
+        QTest::newRow("bad literal under an unknown key") << QByteArray(R"({"extra":nul})");
+        QTest::newRow("too deep under an unknown key") << "{\"extra\":" + QByteArray(1024, '[') + QByteArray(1024, ']') + "}";
+        QTest::newRow("value followed by a colon") << QByteArray(R"({"shelves":[{"extra":"l":{}}]})");
+        QTest::newRow("two values in a row") << QByteArray(R"({"extra":[1 2]})");
+        QTest::newRow("escaped multi-byte character") << QByteArray("{\"shelves\":[{\"name\":\"\\\xc3\xa9\"}]}");
+    }
+
+    // What JSON itself refuses but the file has always been read with.
+    void readsLenientForms_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF{\"shelves\":[{\"name\":\"A\"}]}") << "A";
+        QTest::newRow("raw control characters") << QByteArray("{\"shelves\":[{\"name\":\"a\x01\tb\\\x02\"}]}") << "a\x01\tb\x02";
+        QTest::newRow("unknown escape") << QByteArray(R"({"shelves":[{"name":"\q"}]})") << "q";
+        QTest::newRow("escaped byte of no character") << QByteArray("{\"shelves\":[{\"name\":\"\\\xa0\"}]}") << "\u00a0";
+        QTest::newRow("last of a repeated key") << QByteArray(R"({"shelves":[{"name":5,"name":"B"}]})") << "B";
+        QTest::newRow("escaped key") << QByteArray(R"({"shelves":[{"n\u0061me":"C"}]})") << "C";
+        QTest::newRow("deep under an unknown key") << "{\"extra\":" + QByteArray(1023, '[') + QByteArray(1023, ']') + R"(,"shelves":[{"name":"D"}]})" << "D";
+    }
+
+    void readsLenientForms()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, name);
+        const auto model = DataFile::read(bytes);
+        QVERIFY(model);
+        QCOMPARE(model->shelves[0].name, name);
+    }
+
+    void readsNumberForms_data()
+    {
+        QTest::addColumn<QByteArray>("number");
+        QTest::addColumn<double>("seconds");
+        QTest::newRow("leading dot") << QByteArray("-.5") << -0.5;
+        QTest::newRow("trailing dot") << QByteArray("1.") << 1.0;
+        QTest::newRow("exponent") << QByteArray("2E3") << 2000.0;
+        QTest::newRow("negative zero is zero") << QByteArray("-0.0") << 0.0;
+        QTest::newRow("smallest subnormal") << QByteArray("4.9e-324") << 4.9e-324;
+        QTest::newRow("beyond 64 bits") << QByteArray("123456789012345678901234567890") << 1.2345678901234568e29;
+    }
+
+    void readsNumberForms()
+    {
+        QFETCH(QByteArray, number);
+        QFETCH(double, seconds);
+        const auto model = DataFile::read(R"({"shelves":[{"items":[{"added":)" + number + "}]}]}");
+        QVERIFY(model);
+        const double added = model->shelves[0].items[0].added.seconds();
+        QCOMPARE(added, seconds);
+        QCOMPARE(std::signbit(added), std::signbit(seconds));
     }
 
     void failsOnWrongValues()

@@ -138,6 +138,51 @@ private slots:
         QCOMPARE(names(SortOrder(SortOrder::Newest).apply(items, search)), expected);
     }
 
+    // Keys kept from one call to the next follow every change of the items and the locale.
+    void keptKeysFollowChanges_data()
+    {
+        QTest::addColumn<int>("order");
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("locale");
+        QTest::newRow("renamed, by name") << int(SortOrder::Name) << QString() << "name" << QString();
+        QTest::newRow("renamed, searched") << int(SortOrder::Newest) << "zz" << "name" << QString();
+        QTest::newRow("new text, searched") << int(SortOrder::Newest) << "zz" << "text" << QString();
+        QTest::newRow("moved file, searched") << int(SortOrder::Oldest) << "zz" << "path" << QString();
+        QTest::newRow("moved file, by kind") << int(SortOrder::Kind) << QString() << "path" << QString();
+        QTest::newRow("new kind, by kind") << int(SortOrder::Kind) << QString() << "kind" << QString();
+        QTest::newRow("other locale, by name") << int(SortOrder::Name) << QString() << QString() << "sv_SE";
+    }
+
+    void keptKeysFollowChanges()
+    {
+        QFETCH(int, order);
+        QFETCH(QString, search);
+        QFETCH(QString, field);
+        QFETCH(QString, locale);
+        const SortOrder sortOrder { SortOrder::Case(order) };
+        QList<ShelfItem> items { item(ItemKind::File, "ab", "/x/ab.png"), item(ItemKind::Text, "äb", {}, "t"),
+            item(ItemKind::Link, "b", {}, "https://b.example"), item(ItemKind::File, "zb", "/x/zb.jpg") };
+        ItemKeys keys;
+        sortOrder.apply(items, search, keys);
+        ShelfItem& changed = items[0];
+        if (field == "name")
+            changed.name = "zz";
+        else if (field == "text")
+            changed.text = "zz";
+        else if (field == "path")
+            changed.path = "/x/zz.aaa";
+        else if (field == "kind")
+            changed.kind = ItemKind::Text;
+        const QLocale before;
+        if (!locale.isEmpty())
+            QLocale::setDefault(QLocale(locale));
+        const QStringList kept = names(sortOrder.apply(items, search, keys));
+        const QStringList fresh = names(sortOrder.apply(items, search));
+        QLocale::setDefault(before);
+        QCOMPARE(kept, fresh);
+    }
+
     void oldestFollowsTheListNotTheDates()
     {
         ShelfItem moved = item(ItemKind::Text, "moved");

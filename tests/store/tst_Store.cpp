@@ -281,6 +281,37 @@ private slots:
         QCOMPARE(spy.count(), 2);
     }
 
+    // A shelf large enough to be saved on the worker: the last of quick changes reaches the
+    // file, a failure is told once the save ends, and the store waits for its save when it goes.
+    void aLargeShelfIsSavedInTheBackground()
+    {
+        const QString folder = dir.filePath("sub");
+        const QString file = folder + "/Dovrel.json";
+        QVERIFY(QDir().mkpath(folder));
+        ShelfModel large;
+        for (qsizetype i = 0; i < Store::backgroundSaveItems; ++i)
+            large.shelves[0].items.append(textItem(QString::number(i)));
+        {
+            Store store(file, items(), false);
+            store.setModel(large);
+            store.setModel(changed(large, "a"));
+            store.setModel(changed(changed(large, "a"), "b"));
+            store.finishSaves();
+            QCOMPARE(DataFile::read(contents(file))->shelves[0].items.size(), Store::backgroundSaveItems + 2);
+
+            QVERIFY(QDir(folder).removeRecursively());
+            QSignalSpy spy(&store, &Store::changed);
+            store.setModel(large);
+            QTRY_VERIFY(store.saveFailed());
+            QCOMPARE(*store.notice(), QString("Changes can't be saved right now. Check that there is free space on this device."));
+            QCOMPARE(spy.count(), 2);
+
+            QVERIFY(QDir().mkpath(folder));
+            store.setModel(changed(large, "c"));
+        }
+        QCOMPARE(DataFile::read(contents(file))->shelves[0].items.size(), Store::backgroundSaveItems + 1);
+    }
+
     // Decoding costs several times the file's size in memory: a huge file is not read.
     void aHugeDataFileIsSetAsideUnread()
     {

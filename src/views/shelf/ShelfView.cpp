@@ -143,7 +143,7 @@ void ShelfView::refresh()
 void ShelfView::showItems()
 {
     const Shelf shelf = store.shelf();
-    items->show(OrderSetting::shared().order().apply(shelf.items, searchText));
+    items->show(OrderSetting::shared().order().apply(shelf.items, searchText, itemKeys));
     showLayout(shelf);
 }
 

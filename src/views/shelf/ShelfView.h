@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ItemKeys.h"
 #include "Shelf.h"
 #include "ShelfItem.h"
 
@@ -101,6 +102,8 @@ private:
     QLabel* resultLine;
     ItemActions* actions;
     ShelfItems* items;
+    // The shown items' search and sort keys, kept from one showing to the next.
+    ItemKeys itemKeys;
     ItemRow* rows;
     ItemList* list;
     QLabel* noMatch;
