@@ -4,9 +4,11 @@
 #include "MadeFile.h"
 #include "PathText.h"
 #include "TextRules.h"
+#include "ZipDeflater.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QThread>
 #include <QUtf8StringView>
@@ -18,14 +20,12 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-// The level of zip's own default.
-constexpr zip_uint32_t compressionLevel = 6;
 
 zip_flags_t nameFlags(const QByteArray& name)
 {
@@ -34,6 +34,20 @@ zip_flags_t nameFlags(const QByteArray& name)
 
 // Fills a new archive, counting the bytes of the files it will read.
 class Packer {
+    // A file whose content the archive reads when it is closed.
+    struct File {
+        zip_uint64_t index;
+        QByteArray path;
+        qint64 size;
+        // One of the paths asked for, not a file inside a folder.
+        bool asked;
+        // Worth a try at compressing.
+        bool compressible;
+        // Its entry copies a compressed one, read already.
+        bool copied = false;
+        bool dropped = false;
+    };
+
 public:
     explicit Packer(zip_t* zip)
         : zip(zip)
@@ -93,20 +107,60 @@ public:
 
     qint64 fileBytes() const { return bytes; }
 
+    // Compresses the files worth it on every core, into entries the archive then copies,
+    // and marks the others to be stored; leaves out those that could not be read. False
+    // when stopped or the compressed entries could not be kept.
+    bool compress(ZipDeflater& deflater, const std::function<bool()>& stopped, const std::function<void(qint64)>& done)
+    {
+        std::vector<size_t> candidates;
+        std::vector<QByteArray> paths;
+        std::vector<qint64> sizes;
+        for (size_t at = 0; at < files.size(); ++at)
+            if (files[at].compressible) {
+                candidates.push_back(at);
+                paths.push_back(files[at].path);
+                sizes.push_back(files[at].size);
+            }
+        if (candidates.empty())
+            return true;
+        if (!deflater.run(paths, sizes, stopped, done))
+            return false;
+        for (size_t candidate = 0; candidate < candidates.size(); ++candidate) {
+            File& file = files[candidates[candidate]];
+            switch (deflater.outcome(candidate)) {
+            case ZipDeflater::Outcome::Compressed:
+                if (!copyCompressed(file, deflater.source(zip, candidate)))
+                    return false;
+                break;
+            case ZipDeflater::Outcome::Stored:
+                zip_set_file_compression(zip, file.index, ZIP_CM_STORE, 0);
+                break;
+            case ZipDeflater::Outcome::Unreadable:
+                drop(file);
+                break;
+            }
+        }
+        std::erase_if(files, [](const File& file) { return file.dropped; });
+        return true;
+    }
+
     // Leaves out the files that can no longer be read, which the archive reads only when it
     // is closed; false when there were none.
     bool dropUnreadable()
     {
         bool dropped = false;
         for (auto file = files.begin(); file != files.end();) {
+            if (file->copied) {
+                ++file;
+                continue;
+            }
             const int descriptor = ::open(file->path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
             if (descriptor >= 0) {
                 ::close(descriptor);
                 ++file;
                 continue;
             }
-            zip_delete(zip, file->index);
-            bytes -= file->size;
+            drop(*file);
             file = files.erase(file);
             dropped = true;
         }
@@ -124,12 +178,32 @@ private:
         if (!source)
             return false;
         const zip_int64_t index = added(name, source);
-        if (index < 0 || zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, compressionLevel) != 0
+        // Empty files and those compressed already are stored; the others may be compressed.
+        const bool compressible = info.st_size > 0 && !ZipDeflater::isCompressedType(path);
+        if (index < 0 || (!compressible && zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0) != 0)
             || !describe(index, S_IFREG | (info.st_mode & 07777), info.st_mtime))
             return false;
         bytes += info.st_size;
-        files.push_back({ zip_uint64_t(index), path, info.st_size, false });
+        files.push_back({ zip_uint64_t(index), path, info.st_size, false, compressible });
         return true;
+    }
+
+    // The file's entry copies what a worker compressed.
+    bool copyCompressed(File& file, zip_source_t* source)
+    {
+        if (!source || zip_file_replace(zip, file.index, source, 0) != 0) {
+            zip_source_free(source);
+            return false;
+        }
+        file.copied = true;
+        return true;
+    }
+
+    void drop(File& file)
+    {
+        zip_delete(zip, file.index);
+        bytes -= file.size;
+        file.dropped = true;
     }
 
     bool addLink(const QByteArray& path, const QByteArray& name, const struct stat& info)
@@ -169,14 +243,6 @@ private:
             && zip_file_set_mtime(zip, at, modified, 0) == 0;
     }
 
-    // A file whose content the archive reads when it is closed.
-    struct File {
-        zip_uint64_t index;
-        QByteArray path;
-        qint64 size;
-        // One of the paths asked for, not a file inside a folder.
-        bool asked;
-    };
 
     zip_t* zip;
     qint64 bytes = 0;
@@ -185,10 +251,17 @@ private:
     int otherAsked = 0;
 };
 
+// Progress while the archive is written, after `before` bytes were compressed on every core.
+struct Writing {
+    const PictureCodec::Progress* progress;
+    qint64 before;
+    qint64 total;
+};
+
 void reportProgress(zip_t*, double share, void* state)
 {
-    const auto& [progress, total] = *static_cast<std::pair<const PictureCodec::Progress*, qint64>*>(state);
-    (*progress)(qint64(share * double(total)), total);
+    const Writing& writing = *static_cast<const Writing*>(state);
+    (*writing.progress)(writing.before + qint64(share * double(writing.total - writing.before)), writing.total);
 }
 
 // A thread asked to stop stops writing the archive.
@@ -226,27 +299,38 @@ bool ZipArchive::write(const QString& archive, const QString& root, const QStrin
         return false;
     Packer packer(zip);
     const QByteArray top = root.toUtf8();
-    bool packed = false;
     if (packer.addRoot(top)) {
         const QStringList names = entryNames(paths);
         for (qsizetype at = 0; at < paths.size(); ++at)
-            if (MadeFile::isPlainName(names[at])
-                && packer.addTop(QFile::encodeName(QDir::cleanPath(paths[at])), top + '/' + names[at].toUtf8()))
-                packed = true;
+            if (MadeFile::isPlainName(names[at]))
+                packer.addTop(QFile::encodeName(QDir::cleanPath(paths[at])), top + '/' + names[at].toUtf8());
     }
-    if (!packed) {
+    // Compressed entries are made first, on every core; what stays is stored as it is.
+    ZipDeflater deflater(QFileInfo(archive).path());
+    Writing writing { &progress, 0, std::max<qint64>(packer.fileBytes(), 1) };
+    if (progress)
+        progress(0, writing.total);
+    const QThread* caller = QThread::currentThread();
+    const bool compressed = packer.compress(
+        deflater, [caller] { return caller->isInterruptionRequested(); },
+        [&](qint64 bytes) {
+            writing.before += bytes;
+            if (progress)
+                progress(writing.before, writing.total);
+        });
+    if (!compressed || !packer.holdsAny()) {
         zip_discard(zip);
         return false;
     }
-    std::pair<const PictureCodec::Progress*, qint64> state { &progress, 1 };
     if (progress)
-        zip_register_progress_callback_with_state(zip, 0.001, reportProgress, nullptr, &state);
+        zip_register_progress_callback_with_state(zip, 0.001, reportProgress, nullptr, &writing);
     zip_register_cancel_callback_with_state(zip, interrupted, nullptr, nullptr);
     // libzip streams the files into a temporary file beside the archive, and renames it
     // only when everything was written. A file deleted meanwhile spoils that attempt; the
     // archive is then made again from the rest.
     do {
-        state.second = std::max<qint64>(packer.fileBytes(), 1);
+        writing.total = std::max<qint64>(packer.fileBytes(), 1);
+        writing.before = std::min(writing.before, writing.total);
         if (zip_close(zip) == 0)
             return true;
     } while (packer.dropUnreadable() && packer.holdsAny());
