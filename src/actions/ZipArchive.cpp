@@ -43,9 +43,6 @@ class Packer {
         bool asked;
         // Worth a try at compressing.
         bool compressible;
-        // Its entry copies a compressed one, read already.
-        bool copied = false;
-        bool dropped = false;
     };
 
 public:
@@ -107,10 +104,10 @@ public:
 
     qint64 fileBytes() const { return bytes; }
 
-    // Compresses the files worth it on every core, into entries the archive then copies,
-    // and marks the others to be stored; leaves out those that could not be read. False
-    // when stopped or the compressed entries could not be kept.
-    bool compress(ZipDeflater& deflater, const std::function<bool()>& stopped, const std::function<void(qint64)>& done)
+    // Has the files worth it compressed on every core while the archive is written, their
+    // entries then copying what the workers made, and marks the others to be stored. False
+    // when the compressed entries cannot be made.
+    bool compressMeanwhile(ZipDeflater& deflater)
     {
         std::vector<size_t> candidates;
         std::vector<QByteArray> paths;
@@ -123,24 +120,20 @@ public:
             }
         if (candidates.empty())
             return true;
-        if (!deflater.run(paths, sizes, stopped, done))
+        if (!deflater.start(paths, sizes))
             return false;
         for (size_t candidate = 0; candidate < candidates.size(); ++candidate) {
-            File& file = files[candidates[candidate]];
-            switch (deflater.outcome(candidate)) {
-            case ZipDeflater::Outcome::Compressed:
-                if (!copyCompressed(file, deflater.source(zip, candidate)))
-                    return false;
-                break;
-            case ZipDeflater::Outcome::Stored:
-                zip_set_file_compression(zip, file.index, ZIP_CM_STORE, 0);
-                break;
-            case ZipDeflater::Outcome::Unreadable:
-                drop(file);
-                break;
+            const zip_uint64_t index = files[candidates[candidate]].index;
+            if (!deflater.compresses(candidate)) {
+                zip_set_file_compression(zip, index, ZIP_CM_STORE, 0);
+                continue;
+            }
+            zip_source_t* source = deflater.source(candidate);
+            if (!source || zip_file_replace(zip, index, source, 0) != 0) {
+                zip_source_free(source);
+                return false;
             }
         }
-        std::erase_if(files, [](const File& file) { return file.dropped; });
         return true;
     }
 
@@ -150,17 +143,14 @@ public:
     {
         bool dropped = false;
         for (auto file = files.begin(); file != files.end();) {
-            if (file->copied) {
-                ++file;
-                continue;
-            }
             const int descriptor = ::open(file->path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
             if (descriptor >= 0) {
                 ::close(descriptor);
                 ++file;
                 continue;
             }
-            drop(*file);
+            zip_delete(zip, file->index);
+            bytes -= file->size;
             file = files.erase(file);
             dropped = true;
         }
@@ -180,30 +170,13 @@ private:
         const zip_int64_t index = added(name, source);
         // Empty files and those compressed already are stored; the others may be compressed.
         const bool compressible = info.st_size > 0 && !ZipDeflater::isCompressedType(path);
-        if (index < 0 || (!compressible && zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0) != 0)
+        if (index < 0
+            || zip_set_file_compression(zip, zip_uint64_t(index), compressible ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0) != 0
             || !describe(index, S_IFREG | (info.st_mode & 07777), info.st_mtime))
             return false;
         bytes += info.st_size;
         files.push_back({ zip_uint64_t(index), path, info.st_size, false, compressible });
         return true;
-    }
-
-    // The file's entry copies what a worker compressed.
-    bool copyCompressed(File& file, zip_source_t* source)
-    {
-        if (!source || zip_file_replace(zip, file.index, source, 0) != 0) {
-            zip_source_free(source);
-            return false;
-        }
-        file.copied = true;
-        return true;
-    }
-
-    void drop(File& file)
-    {
-        zip_delete(zip, file.index);
-        bytes -= file.size;
-        file.dropped = true;
     }
 
     bool addLink(const QByteArray& path, const QByteArray& name, const struct stat& info)
@@ -251,17 +224,10 @@ private:
     int otherAsked = 0;
 };
 
-// Progress while the archive is written, after `before` bytes were compressed on every core.
-struct Writing {
-    const PictureCodec::Progress* progress;
-    qint64 before;
-    qint64 total;
-};
-
 void reportProgress(zip_t*, double share, void* state)
 {
-    const Writing& writing = *static_cast<const Writing*>(state);
-    (*writing.progress)(writing.before + qint64(share * double(writing.total - writing.before)), writing.total);
+    const auto& [progress, total] = *static_cast<std::pair<const PictureCodec::Progress*, qint64>*>(state);
+    (*progress)(qint64(share * double(total)), total);
 }
 
 // A thread asked to stop stops writing the archive.
@@ -305,32 +271,24 @@ bool ZipArchive::write(const QString& archive, const QString& root, const QStrin
             if (MadeFile::isPlainName(names[at]))
                 packer.addTop(QFile::encodeName(QDir::cleanPath(paths[at])), top + '/' + names[at].toUtf8());
     }
-    // Compressed entries are made first, on every core; what stays is stored as it is.
-    ZipDeflater deflater(QFileInfo(archive).path());
-    Writing writing { &progress, 0, std::max<qint64>(packer.fileBytes(), 1) };
+    std::pair<const PictureCodec::Progress*, qint64> state { &progress, std::max<qint64>(packer.fileBytes(), 1) };
+    // Nothing is read before this first report.
     if (progress)
-        progress(0, writing.total);
+        progress(0, state.second);
     const QThread* caller = QThread::currentThread();
-    const bool compressed = packer.compress(
-        deflater, [caller] { return caller->isInterruptionRequested(); },
-        [&](qint64 bytes) {
-            writing.before += bytes;
-            if (progress)
-                progress(writing.before, writing.total);
-        });
-    if (!compressed || !packer.holdsAny()) {
+    ZipDeflater deflater(QFileInfo(archive).path(), [caller] { return caller->isInterruptionRequested(); });
+    if (!packer.holdsAny() || !packer.compressMeanwhile(deflater)) {
         zip_discard(zip);
         return false;
     }
     if (progress)
-        zip_register_progress_callback_with_state(zip, 0.001, reportProgress, nullptr, &writing);
+        zip_register_progress_callback_with_state(zip, 0.001, reportProgress, nullptr, &state);
     zip_register_cancel_callback_with_state(zip, interrupted, nullptr, nullptr);
     // libzip streams the files into a temporary file beside the archive, and renames it
     // only when everything was written. A file deleted meanwhile spoils that attempt; the
     // archive is then made again from the rest.
     do {
-        writing.total = std::max<qint64>(packer.fileBytes(), 1);
-        writing.before = std::min(writing.before, writing.total);
+        state.second = std::max<qint64>(packer.fileBytes(), 1);
         if (zip_close(zip) == 0)
             return true;
     } while (packer.dropUnreadable() && packer.holdsAny());

@@ -1,17 +1,15 @@
 #include "ZipDeflater.h"
 
-#include <QDir>
 #include <QFile>
-#include <QSemaphore>
 #include <QSet>
 #include <QThread>
-#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <zlib.h>
 
 #include <algorithm>
-#include <atomic>
 #include <fcntl.h>
+#include <numeric>
 #include <unistd.h>
 
 namespace {
@@ -45,19 +43,23 @@ bool shrinks(const QByteArray& path)
     return double(packed) < trialKept * double(read);
 }
 
-int cancelWhenStopped(zip_t*, void* stopped)
+int cancelWhenStopping(zip_t*, void* deflater)
 {
-    return (*static_cast<const std::function<bool()>*>(stopped))() ? 1 : 0;
+    return (*static_cast<const std::function<bool()>*>(deflater))() ? 1 : 0;
 }
 } // namespace
 
-ZipDeflater::ZipDeflater(const QString& folder)
+ZipDeflater::ZipDeflater(const QString& folder, std::function<bool()> stopped)
     : parts(folder + QStringLiteral("/.zip-parts-XXXXXX"))
+    , stopped(std::move(stopped))
 {
+    pool.setMaxThreadCount(QThread::idealThreadCount());
 }
 
 ZipDeflater::~ZipDeflater()
 {
+    abandoned = true;
+    pool.waitForDone();
     for (Batch& batch : batches)
         if (batch.reader)
             zip_discard(batch.reader);
@@ -78,53 +80,105 @@ bool ZipDeflater::isCompressedType(const QByteArray& path)
     return dot > path.lastIndexOf('/') && extensions.contains(path.mid(dot + 1).toLower());
 }
 
-bool ZipDeflater::run(const std::vector<QByteArray>& paths, const std::vector<qint64>& sizes,
-    const std::function<bool()>& stopped, const std::function<void(qint64)>& done)
+bool ZipDeflater::start(const std::vector<QByteArray>& paths, const std::vector<qint64>& sizes)
 {
     if (!parts.isValid())
         return false;
     files.clear();
     for (const QByteArray& path : paths)
         files.push_back({ path });
-    plan(sizes);
-
-    QThreadPool pool;
-    pool.setMaxThreadCount(QThread::idealThreadCount());
-    QSemaphore finished;
-    std::atomic<qint64> bytesDone = 0;
+    QtConcurrent::blockingMap(files, [](File& file) { file.compressed = shrinks(file.path); });
+    std::vector<qint64> compressedSizes(sizes.size(), 0);
+    for (size_t file = 0; file < files.size(); ++file)
+        compressedSizes[file] = files[file].compressed ? sizes[file] : 0;
+    plan(compressedSizes);
     for (Batch& batch : batches)
-        pool.start([this, &batch, &stopped, &finished, &bytesDone] {
-            compress(batch, stopped);
-            bytesDone += batch.bytes;
-            finished.release();
+        pool.start([this, &batch] {
+            compress(batch);
+            const std::lock_guard<std::mutex> guard(lock);
+            batch.done = true;
+            finished.notify_all();
         });
-    qint64 told = 0;
-    for (size_t at = 0; at < batches.size(); ++at) {
-        finished.acquire();
-        const qint64 now = bytesDone;
-        if (now > told)
-            done(now - std::exchange(told, now));
-    }
-    return !stopped()
-        && std::none_of(batches.begin(), batches.end(), [](const Batch& batch) { return batch.failed; });
+    return true;
 }
 
-zip_source_t* ZipDeflater::source(zip_t* archive, size_t file)
+zip_source_t* ZipDeflater::source(size_t file)
 {
-    zip_t* from = reader(batches[files[file].batch]);
-    return from ? zip_source_zip(archive, from, files[file].entry, 0, 0, -1) : nullptr;
+    auto* pending = new Pending { this, file, nullptr, {} };
+    zip_error_init(&pending->error);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_function_create(readPending, pending, &error);
+    zip_error_fini(&error);
+    if (!source) {
+        zip_error_fini(&pending->error);
+        delete pending;
+    }
+    return source;
+}
+
+// Reads the compressed entry once its batch is done; the archive copies it as it is, as
+// its description says it is compressed.
+zip_int64_t ZipDeflater::readPending(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto* pending = static_cast<Pending*>(state);
+    const auto failed = [pending](zip_source_t* from) {
+        if (from)
+            zip_error_set(&pending->error, zip_error_code_zip(zip_source_error(from)), zip_error_code_system(zip_source_error(from)));
+        else
+            zip_error_set(&pending->error, ZIP_ER_READ, 0);
+        return zip_int64_t(-1);
+    };
+    switch (command) {
+    case ZIP_SOURCE_STAT:
+        if (!pending->entry)
+            pending->entry = pending->deflater->compressedEntry(pending->file);
+        if (!pending->entry || zip_source_stat(pending->entry, static_cast<zip_stat_t*>(data)) < 0)
+            return failed(pending->entry);
+        return sizeof(zip_stat_t);
+    case ZIP_SOURCE_OPEN:
+        if (!pending->entry)
+            pending->entry = pending->deflater->compressedEntry(pending->file);
+        return pending->entry && zip_source_open(pending->entry) == 0 ? 0 : failed(pending->entry);
+    case ZIP_SOURCE_READ: {
+        const zip_int64_t read = zip_source_read(pending->entry, data, length);
+        return read < 0 ? failed(pending->entry) : read;
+    }
+    case ZIP_SOURCE_CLOSE:
+        zip_source_close(pending->entry);
+        return 0;
+    case ZIP_SOURCE_ERROR:
+        return zip_error_to_data(&pending->error, data, length);
+    case ZIP_SOURCE_FREE:
+        if (pending->entry)
+            zip_source_free(pending->entry);
+        zip_error_fini(&pending->error);
+        delete pending;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+            ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, zip_source_cmd_t(-1));
+    default:
+        zip_error_set(&pending->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+}
+
+bool ZipDeflater::stopping() const
+{
+    return abandoned || stopped();
 }
 
 // Batches of neighbouring files of about equal bytes.
 void ZipDeflater::plan(const std::vector<qint64>& sizes)
 {
-    qint64 total = 0;
-    for (const qint64 size : sizes)
-        total += size;
+    const qint64 total = std::accumulate(sizes.begin(), sizes.end(), qint64(0));
     const qint64 cores = std::max(1, QThread::idealThreadCount());
     const qint64 target = std::max({ smallestBatch, std::min(largestBatch, total / (4 * cores)), total / mostBatches });
     batches.clear();
     for (size_t file = 0; file < files.size(); ++file) {
+        if (!files[file].compressed)
+            continue;
         if (batches.empty() || batches.back().bytes >= target)
             batches.push_back({ {}, 0, QFile::encodeName(parts.filePath(QString::number(batches.size()) + QStringLiteral(".zip"))) });
         files[file].batch = batches.size() - 1;
@@ -133,50 +187,37 @@ void ZipDeflater::plan(const std::vector<qint64>& sizes)
     }
 }
 
-void ZipDeflater::compress(Batch& batch, const std::function<bool()>& stopped)
+void ZipDeflater::compress(Batch& batch)
 {
-    if (stopped())
-        return;
     int error = 0;
-    zip_t* archive = zip_open(batch.archive.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive = stopping() ? nullptr : zip_open(batch.archive.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive) {
         batch.failed = true;
         return;
     }
-    bool any = false;
     for (const size_t at : batch.files) {
         File& file = files[at];
-        if (!shrinks(file.path))
-            continue;
         zip_source_t* source = zip_source_file(archive, file.path.constData(), 0, -1);
         const zip_int64_t entry = source ? zip_file_add(archive, QByteArray::number(qulonglong(at)).constData(), source, 0) : -1;
         if (entry < 0) {
             zip_source_free(source);
-            file.outcome = Outcome::Unreadable;
+            file.unreadable = true;
             continue;
         }
         zip_set_file_compression(archive, zip_uint64_t(entry), ZIP_CM_DEFLATE, compressionLevel);
         file.entry = zip_uint64_t(entry);
-        file.outcome = Outcome::Compressed;
-        any = true;
     }
-    if (!any) {
-        zip_discard(archive);
-        return;
-    }
-    zip_register_cancel_callback_with_state(archive, cancelWhenStopped, nullptr, const_cast<std::function<bool()>*>(&stopped));
+    const std::function<bool()> stop = [this] { return stopping(); };
+    zip_register_cancel_callback_with_state(archive, cancelWhenStopping, nullptr, const_cast<std::function<bool()>*>(&stop));
     // A file deleted meanwhile spoils the attempt; the batch is then made again from the rest.
-    while (zip_close(archive) != 0) {
-        if (stopped() || !dropUnreadable(archive, batch)) {
-            zip_discard(archive);
+    while (holdsAny(batch) && zip_close(archive) != 0) {
+        if (stopping() || !dropUnreadable(archive, batch)) {
             batch.failed = true;
-            return;
-        }
-        if (!holdsAny(batch)) {
-            zip_discard(archive);
-            return;
+            break;
         }
     }
+    if (batch.failed || !holdsAny(batch))
+        zip_discard(archive);
 }
 
 bool ZipDeflater::dropUnreadable(zip_t* archive, const Batch& batch)
@@ -184,7 +225,7 @@ bool ZipDeflater::dropUnreadable(zip_t* archive, const Batch& batch)
     bool dropped = false;
     for (const size_t at : batch.files) {
         File& file = files[at];
-        if (file.outcome != Outcome::Compressed)
+        if (file.unreadable)
             continue;
         const int descriptor = ::open(file.path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
         if (descriptor >= 0) {
@@ -192,7 +233,7 @@ bool ZipDeflater::dropUnreadable(zip_t* archive, const Batch& batch)
             continue;
         }
         zip_delete(archive, file.entry);
-        file.outcome = Outcome::Unreadable;
+        file.unreadable = true;
         dropped = true;
     }
     return dropped;
@@ -200,15 +241,23 @@ bool ZipDeflater::dropUnreadable(zip_t* archive, const Batch& batch)
 
 bool ZipDeflater::holdsAny(const Batch& batch) const
 {
-    return std::any_of(batch.files.begin(), batch.files.end(),
-        [this](size_t at) { return files[at].outcome == Outcome::Compressed; });
+    return std::any_of(batch.files.begin(), batch.files.end(), [this](size_t at) { return !files[at].unreadable; });
 }
 
-zip_t* ZipDeflater::reader(Batch& batch)
+zip_source_t* ZipDeflater::compressedEntry(size_t file)
 {
+    Batch& batch = batches[files[file].batch];
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        finished.wait(guard, [&batch] { return batch.done; });
+    }
+    if (batch.failed || files[file].unreadable)
+        return nullptr;
     if (!batch.reader) {
         int error = 0;
         batch.reader = zip_open(batch.archive.constData(), ZIP_RDONLY, &error);
     }
-    return batch.reader;
+    // The whole entry from its start: copied as compressed. The batch's archive also takes
+    // any error.
+    return batch.reader ? zip_source_zip(batch.reader, batch.reader, files[file].entry, 0, 0, -1) : nullptr;
 }
