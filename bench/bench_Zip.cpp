@@ -127,14 +127,6 @@ const Inputs& inputs()
 // The peer's archive size for each folder, once it has run.
 std::map<QString, qint64> peerSizes;
 
-QString sizes(qint64 size, const QString& folder)
-{
-    QString text = QString("archive %1 KiB").arg(size >> 10);
-    if (peerSizes.count(folder) && peerSizes[folder] > 0)
-        text += QString(", %1× zip's").arg(double(size) / double(peerSizes[folder]), 0, 'f', 4);
-    return text;
-}
-
 void zipCommand(benchmark::State& state, const QString& folder, qint64 bytes)
 {
     const QString archive = inputs().root.filePath("zip-command.zip");
@@ -152,7 +144,7 @@ void zipCommand(benchmark::State& state, const QString& folder, qint64 bytes)
     }
     peerSizes[folder] = size;
     state.counters["peak_MiB"] = double(peak) / 1024;
-    state.SetLabel(QString("%1 MiB of files, %2").arg(bytes >> 20).arg(sizes(size, {})).toStdString());
+    state.SetLabel(QString("%1 MiB of files, archive %2 KiB").arg(bytes >> 20).arg(size >> 10).toStdString());
 }
 
 void zipActions(benchmark::State& state, const QString& folder, double maxRatio)
@@ -174,7 +166,10 @@ void zipActions(benchmark::State& state, const QString& folder, double maxRatio)
     state.counters["max_ratio"] = maxRatio;
     state.counters["peak_MiB"] = double(Command::ownPeakKiB()) / 1024;
     state.counters["peak_limit_MiB"] = 64;
-    state.SetLabel(sizes(size, folder).toStdString());
+    state.SetLabel(QString("archive %1 KiB").arg(size >> 10).toStdString());
+    // Against the peer's archive, once the peer has run in this program.
+    if (peerSizes.count(folder))
+        state.counters["size_ratio"] = double(size) / double(peerSizes[folder]);
 }
 
 void mixedByZip(benchmark::State& state) { zipCommand(state, inputs().folder, inputs().bytes); }

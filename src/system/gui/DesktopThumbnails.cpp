@@ -96,7 +96,8 @@ void DesktopThumbnails::save(const QString& path, qint64 modified, const QImage&
     QByteArray png;
     QBuffer buffer(&png);
     if (buffer.open(QIODevice::WriteOnly) && thumbnail.save(&buffer, "PNG"))
-        AtomicFile::write(folder + u'/' + fileName(address), png, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        AtomicFile::write(folder + u'/' + fileName(address), png, QFileDevice::ReadOwner | QFileDevice::WriteOwner,
+            AtomicFile::Sync::NotWaiting);
 }
 
 QByteArray DesktopThumbnails::uri(const QString& path)
