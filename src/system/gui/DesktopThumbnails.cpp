@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QStandardPaths>
 
 #include <array>
@@ -20,6 +21,8 @@ struct Size {
     int pixels;
     const char* folder;
 };
+// Qt's PNG quality for zlib's level 1.
+constexpr int fastPng = 80;
 constexpr std::array<Size, 4> sizes { { { 128, "normal" }, { 256, "large" }, { 512, "x-large" }, { 1024, "xx-large" } } };
 
 // The characters a file URI keeps as they are, as GLib writes URIs for the thumbnail cache.
@@ -95,7 +98,10 @@ void DesktopThumbnails::save(const QString& path, qint64 modified, const QImage&
     thumbnail.setText(QStringLiteral("Thumb::MTime"), QString::number(modified));
     QByteArray png;
     QBuffer buffer(&png);
-    if (buffer.open(QIODevice::WriteOnly) && thumbnail.save(&buffer, "PNG"))
+    QImageWriter writer(&buffer, "png");
+    // Light compression: thumbnails are small, and made while the user waits.
+    writer.setQuality(fastPng);
+    if (buffer.open(QIODevice::WriteOnly) && writer.write(thumbnail))
         AtomicFile::write(folder + u'/' + fileName(address), png, QFileDevice::ReadOwner | QFileDevice::WriteOwner,
             AtomicFile::Sync::NotWaiting);
 }
