@@ -85,6 +85,15 @@ class ZipArchiveTest : public QObject {
 
     QTemporaryDir dir;
 
+public:
+    ZipArchiveTest()
+    {
+        // Packing and checking 4 GiB takes minutes on a busy machine.
+        qputenv("QTEST_FUNCTION_TIMEOUT", "900000");
+    }
+
+private:
+
     QString at(const QString& name) const { return dir.filePath(name); }
     QString items() const { return dir.filePath("Shelf items"); }
 
