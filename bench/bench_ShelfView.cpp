@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -219,6 +220,35 @@ void firstScreen(benchmark::State& state, bool pictures)
     state.counters["budget_ms"] = 100;
 }
 
+// From putting 500 pictures on the shelf to the first screen drawn with all its thumbnails:
+// at the first start every one is made, at the next they come from the desktop's thumbnail
+// cache, which the first start filled.
+void firstScreenThumbnails(benchmark::State& state, bool secondStart)
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/thumbnails";
+    Shown shown;
+    QDir(cache).removeRecursively();
+    if (secondStart) {
+        shown.put(pictureItems(pictureCount));
+        shown.view.repaint();
+        shown.settle();
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        shown.put({});
+        if (!secondStart)
+            QDir(cache).removeRecursively();
+        state.ResumeTiming();
+        // New items, so nothing is remembered in memory, as after a start.
+        state.SetIterationTime(seconds([&] {
+            shown.put(pictureItems(pictureCount));
+            shown.view.repaint();
+            shown.settle();
+            shown.view.repaint();
+        }));
+    }
+}
+
 // Scrolls through all 500 pictures a screen at a time, so every thumbnail is made and
 // arrives while the loop runs.
 // What a figure counts of the main thread's time: everything by the clock, or only its own
@@ -348,6 +378,8 @@ void redrawFileItems(benchmark::State& state, bool gone, Measure measure)
 
 BENCHMARK_CAPTURE(firstScreen, texts, false)->Name("FirstScreen/500 text and link items")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(firstScreen, pictures, true)->Name("FirstScreen/500 kept pictures, thumbnails not made yet")->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(firstScreenThumbnails, first, false)->Name("FirstScreenWithThumbnails/500 pictures, first start")->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(firstScreenThumbnails, second, true)->Name("FirstScreenWithThumbnails/500 pictures, second start, from the desktop's cache")->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(thumbnailsArriving, texts, false, Measure::Clock)->Name("LongestStall/scrolling 500 text and link items")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(thumbnailsArriving, pictures, true, Measure::Clock)->Name("LongestStall/scrolling 500 pictures as their thumbnails arrive")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(thumbnailsArriving, picturesWork, true, Measure::OwnWork)->Name("LongestStall/the same, the main thread's own work only")->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,5 @@
-// A ZIP archive of a 1 GiB folder of mixed files beside `zip -r -q` at the same level, with
-// the peak memory of each while it packs.
+// A ZIP archive of a 1 GiB folder of mixed files, and of 200 MiB of text, beside `zip -r -q`
+// at the same level, with the peak memory of each while it packs and the archives' sizes.
 #include "Actions.h"
 #include "BenchInTurns.h"
 #include "Command.h"
@@ -11,10 +11,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <vector>
-
 #include <array>
 #include <cstring>
+#include <map>
+#include <vector>
 
 namespace {
 // Deterministic bytes, quickly: xorshift64.
@@ -72,16 +72,32 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-// The folder to pack, made once under /tmp and removed when the program ends.
+// The folders to pack, made once under /tmp and removed when the program ends.
 struct Inputs {
     QTemporaryDir root { QStringLiteral("/tmp/dovrel-bench-zip-XXXXXX") };
+    // Pictures, video, documents and source code.
     QString folder = root.filePath("Mixed");
     qint64 bytes = 0;
+    // Documents only.
+    QString text = root.filePath("Text");
+    qint64 textBytes = 0;
 
     Inputs()
     {
         Bytes random(7);
         const auto make = [&](const QString& sub, int count, qsizetype size, bool text) {
+            make_in(folder, bytes, sub, count, size, text, random);
+        };
+        make("videos", 4, qsizetype(128) << 20, false);
+        make("photos", 60, 5 << 20, false);
+        make("documents", 200, 1 << 20, true);
+        make("source", 2000, 8 << 10, true);
+        make_in(text, textBytes, "documents", 200, 1 << 20, true, random);
+    }
+
+    static void make_in(const QString& folder, qint64& bytes, const QString& sub, int count, qsizetype size, bool text, Bytes& random)
+    {
+        {
             QDir().mkpath(folder + "/" + sub);
             for (int i = 0; i < count; ++i) {
                 const QString name = QStringLiteral("%1/%2/%3 %4.%5").arg(folder, sub, sub).arg(i).arg(text ? "txt" : "bin");
@@ -96,11 +112,7 @@ struct Inputs {
                 }
                 bytes += size;
             }
-        };
-        make("videos", 4, qsizetype(128) << 20, false);
-        make("photos", 60, 5 << 20, false);
-        make("documents", 200, 1 << 20, true);
-        make("source", 2000, 8 << 10, true);
+        }
     }
 
     QString output() const { return root.filePath("out"); }
@@ -112,13 +124,16 @@ const Inputs& inputs()
     return made;
 }
 
-void zipCommand(benchmark::State& state)
+// The peer's archive size for each folder, once it has run.
+std::map<QString, qint64> peerSizes;
+
+void zipCommand(benchmark::State& state, const QString& folder, qint64 bytes)
 {
     const QString archive = inputs().root.filePath("zip-command.zip");
     long peak = 0;
     qint64 size = 0;
     for (auto _ : state) {
-        const Command::Result result = Command::run({ "zip", "-r", "-q", "-6", archive, "Mixed" }, inputs().root.path());
+        const Command::Result result = Command::run({ "zip", "-r", "-q", "-6", archive, QFileInfo(folder).fileName() }, inputs().root.path());
         if (!result.ok)
             state.SkipWithError("zip failed");
         peak = std::max(peak, result.peakKiB);
@@ -127,17 +142,18 @@ void zipCommand(benchmark::State& state)
         QFile::remove(archive);
         state.ResumeTiming();
     }
+    peerSizes[folder] = size;
     state.counters["peak_MiB"] = double(peak) / 1024;
-    state.SetLabel(std::to_string(inputs().bytes >> 20) + " MiB of files, archive " + std::to_string(size >> 20) + " MiB");
+    state.SetLabel(QString("%1 MiB of files, archive %2 KiB").arg(bytes >> 20).arg(size >> 10).toStdString());
 }
 
-void zipActions(benchmark::State& state)
+void zipActions(benchmark::State& state, const QString& folder, double maxRatio)
 {
     const QString items = inputs().output();
     qint64 size = 0;
     Command::resetOwnPeak();
     for (auto _ : state) {
-        const std::optional<QString> archive = Actions::zip({ inputs().folder }, "Mixed", items);
+        const std::optional<QString> archive = Actions::zip({ folder }, QFileInfo(folder).fileName(), items);
         if (!archive) {
             state.SkipWithError("no archive was made");
             break;
@@ -147,15 +163,25 @@ void zipActions(benchmark::State& state)
         QDir(items).removeRecursively();
         state.ResumeTiming();
     }
-    state.counters["max_ratio"] = 1.1;
+    state.counters["max_ratio"] = maxRatio;
     state.counters["peak_MiB"] = double(Command::ownPeakKiB()) / 1024;
     state.counters["peak_limit_MiB"] = 64;
-    state.SetLabel("archive " + std::to_string(size >> 20) + " MiB");
+    state.SetLabel(QString("archive %1 KiB").arg(size >> 10).toStdString());
+    // Against the peer's archive, once the peer has run in this program.
+    if (peerSizes.count(folder))
+        state.counters["size_ratio"] = double(size) / double(peerSizes[folder]);
 }
+
+void mixedByZip(benchmark::State& state) { zipCommand(state, inputs().folder, inputs().bytes); }
+void mixedByActions(benchmark::State& state) { zipActions(state, inputs().folder, 1.0 / 3); }
+void textByZip(benchmark::State& state) { zipCommand(state, inputs().text, inputs().textBytes); }
+void textByActions(benchmark::State& state) { zipActions(state, inputs().text, 1.0 / 1.6); }
 } // namespace
 
-BENCHMARK(zipCommand)->Name("ZIP of 1 GiB/zip -r -q -6")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
-BENCHMARK(zipActions)->Name("ZIP of 1 GiB/Actions::zip")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(mixedByZip)->Name("ZIP of 1 GiB/zip -r -q -6")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(mixedByActions)->Name("ZIP of 1 GiB/Actions::zip")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(textByZip)->Name("ZIP of 200 MiB of text/zip -r -q -6")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(textByActions)->Name("ZIP of 200 MiB of text/Actions::zip")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
 int main(int argc, char* argv[])
 {

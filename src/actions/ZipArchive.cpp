@@ -4,9 +4,11 @@
 #include "MadeFile.h"
 #include "PathText.h"
 #include "TextRules.h"
+#include "ZipDeflater.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QThread>
 #include <QUtf8StringView>
@@ -18,14 +20,12 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-// The level of zip's own default.
-constexpr zip_uint32_t compressionLevel = 6;
 
 zip_flags_t nameFlags(const QByteArray& name)
 {
@@ -34,6 +34,17 @@ zip_flags_t nameFlags(const QByteArray& name)
 
 // Fills a new archive, counting the bytes of the files it will read.
 class Packer {
+    // A file whose content the archive reads when it is closed.
+    struct File {
+        zip_uint64_t index;
+        QByteArray path;
+        qint64 size;
+        // One of the paths asked for, not a file inside a folder.
+        bool asked;
+        // Worth a try at compressing.
+        bool compressible;
+    };
+
 public:
     explicit Packer(zip_t* zip)
         : zip(zip)
@@ -93,6 +104,39 @@ public:
 
     qint64 fileBytes() const { return bytes; }
 
+    // Has the files worth it compressed on every core while the archive is written, their
+    // entries then copying what the workers made, and marks the others to be stored. False
+    // when the compressed entries cannot be made.
+    bool compressMeanwhile(ZipDeflater& deflater)
+    {
+        std::vector<size_t> candidates;
+        std::vector<QByteArray> paths;
+        std::vector<qint64> sizes;
+        for (size_t at = 0; at < files.size(); ++at)
+            if (files[at].compressible) {
+                candidates.push_back(at);
+                paths.push_back(files[at].path);
+                sizes.push_back(files[at].size);
+            }
+        if (candidates.empty())
+            return true;
+        if (!deflater.start(paths, sizes))
+            return false;
+        for (size_t candidate = 0; candidate < candidates.size(); ++candidate) {
+            const zip_uint64_t index = files[candidates[candidate]].index;
+            if (!deflater.compresses(candidate)) {
+                zip_set_file_compression(zip, index, ZIP_CM_STORE, 0);
+                continue;
+            }
+            zip_source_t* source = deflater.source(candidate);
+            if (!source || zip_file_replace(zip, index, source, 0) != 0) {
+                zip_source_free(source);
+                return false;
+            }
+        }
+        return true;
+    }
+
     // Leaves out the files that can no longer be read, which the archive reads only when it
     // is closed; false when there were none.
     bool dropUnreadable()
@@ -124,11 +168,14 @@ private:
         if (!source)
             return false;
         const zip_int64_t index = added(name, source);
-        if (index < 0 || zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_DEFLATE, compressionLevel) != 0
+        // Empty files and those compressed already are stored; the others may be compressed.
+        const bool compressible = info.st_size > 0 && !ZipDeflater::isCompressedType(path);
+        if (index < 0
+            || zip_set_file_compression(zip, zip_uint64_t(index), compressible ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 0) != 0
             || !describe(index, S_IFREG | (info.st_mode & 07777), info.st_mtime))
             return false;
         bytes += info.st_size;
-        files.push_back({ zip_uint64_t(index), path, info.st_size, false });
+        files.push_back({ zip_uint64_t(index), path, info.st_size, false, compressible });
         return true;
     }
 
@@ -169,14 +216,6 @@ private:
             && zip_file_set_mtime(zip, at, modified, 0) == 0;
     }
 
-    // A file whose content the archive reads when it is closed.
-    struct File {
-        zip_uint64_t index;
-        QByteArray path;
-        qint64 size;
-        // One of the paths asked for, not a file inside a folder.
-        bool asked;
-    };
 
     zip_t* zip;
     qint64 bytes = 0;
@@ -226,19 +265,22 @@ bool ZipArchive::write(const QString& archive, const QString& root, const QStrin
         return false;
     Packer packer(zip);
     const QByteArray top = root.toUtf8();
-    bool packed = false;
     if (packer.addRoot(top)) {
         const QStringList names = entryNames(paths);
         for (qsizetype at = 0; at < paths.size(); ++at)
-            if (MadeFile::isPlainName(names[at])
-                && packer.addTop(QFile::encodeName(QDir::cleanPath(paths[at])), top + '/' + names[at].toUtf8()))
-                packed = true;
+            if (MadeFile::isPlainName(names[at]))
+                packer.addTop(QFile::encodeName(QDir::cleanPath(paths[at])), top + '/' + names[at].toUtf8());
     }
-    if (!packed) {
+    std::pair<const PictureCodec::Progress*, qint64> state { &progress, std::max<qint64>(packer.fileBytes(), 1) };
+    // Nothing is read before this first report.
+    if (progress)
+        progress(0, state.second);
+    const QThread* caller = QThread::currentThread();
+    ZipDeflater deflater(QFileInfo(archive).path(), [caller] { return caller->isInterruptionRequested(); });
+    if (!packer.holdsAny() || !packer.compressMeanwhile(deflater)) {
         zip_discard(zip);
         return false;
     }
-    std::pair<const PictureCodec::Progress*, qint64> state { &progress, 1 };
     if (progress)
         zip_register_progress_callback_with_state(zip, 0.001, reportProgress, nullptr, &state);
     zip_register_cancel_callback_with_state(zip, interrupted, nullptr, nullptr);

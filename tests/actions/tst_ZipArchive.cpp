@@ -1,8 +1,12 @@
 #include "Actions.h"
 #include "ZipArchive.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QStorageInfo>
+#include <QThread>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <thread>
 #include <utility>
@@ -18,15 +24,18 @@
 namespace {
 // What Python's zipfile sees in an archive, after checking every member's CRC.
 const char* const zipReader = R"(
-import json, stat, sys, zipfile
+import hashlib, json, stat, sys, zipfile
 archive = zipfile.ZipFile(sys.argv[1])
 entries = {}
 for info in archive.infolist():
     mode = info.external_attr >> 16
     entry = {"utf8": bool(info.flag_bits & 0x800), "mode": mode & 0o7777,
-             "kind": "link" if stat.S_ISLNK(mode) else "folder" if info.is_dir() else "file"}
-    if not info.is_dir():
-        entry["content"] = archive.read(info).decode("utf-8", "replace")
+             "kind": "link" if stat.S_ISLNK(mode) else "folder" if info.is_dir() else "file",
+             "method": info.compress_type, "size": info.file_size}
+    if not info.is_dir() and info.file_size < 1 << 24:
+        content = archive.read(info)
+        entry["content"] = content.decode("utf-8", "replace")
+        entry["sha256"] = hashlib.sha256(content).hexdigest()
     entries[info.filename] = entry
 print(json.dumps({"bad": archive.testzip(), "entries": entries}))
 )";
@@ -37,6 +46,33 @@ bool write(const QString& path, const QByteArray& bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
+// Bytes that do not compress, like those of pictures and video.
+QByteArray noise(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator(size).fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
+    return bytes;
+}
+
+// Words that compress as documents do.
+QByteArray words(int seed, qsizetype size)
+{
+    QByteArray bytes;
+    for (int n = 0; bytes.size() < size; ++n)
+        bytes += "line " + QByteArray::number(n * seed) + " of file " + QByteArray::number(seed) + '\n';
+    bytes.truncate(size);
+    return bytes;
+}
+
+QString sha256(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// ZIP's numbers for the methods.
+constexpr int stored = 0;
+constexpr int deflated = 8;
+
 QByteArray contentOf(const QString& path)
 {
     QFile file(path);
@@ -49,6 +85,15 @@ class ZipArchiveTest : public QObject {
 
     QTemporaryDir dir;
 
+public:
+    ZipArchiveTest()
+    {
+        // Packing and checking 4 GiB takes minutes on a busy machine.
+        qputenv("QTEST_FUNCTION_TIMEOUT", "900000");
+    }
+
+private:
+
     QString at(const QString& name) const { return dir.filePath(name); }
     QString items() const { return dir.filePath("Shelf items"); }
 
@@ -58,11 +103,12 @@ class ZipArchiveTest : public QObject {
     {
         QProcess unzip;
         unzip.start("unzip", { "-t", "-q", archive });
-        if (!unzip.waitForFinished() || unzip.exitCode() != 0)
+        // Archives of several GiB take a while.
+        if (!unzip.waitForFinished(-1) || unzip.exitCode() != 0)
             qWarning() << "unzip -t:" << unzip.readAll();
         QProcess python;
         python.start("python3", { "-c", zipReader, archive });
-        python.waitForFinished();
+        python.waitForFinished(-1);
         const QJsonObject result = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
         if (unzip.exitCode() != 0 || python.exitCode() != 0 || !result.value("bad").isNull())
             return {};
@@ -292,6 +338,134 @@ private Q_SLOTS:
         QCOMPARE(packed.keys(), entries);
         QCOMPARE(packed["two/first.txt"]["content"].toString(), QString("first"));
         QCOMPARE(QDir(QFileInfo(*archive).path()).entryList(QDir::Files | QDir::Hidden), QStringList { "two.zip" });
+    }
+
+    // What is compressed already is stored, judged by type or by a trial of its first
+    // block; the rest is compressed. Every entry reads back as it was written.
+    void methodByContent_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("method");
+        QTest::newRow("text") << "notes.txt" << words(1, 300000) << deflated;
+        QTest::newRow("small text") << "tiny.txt" << QByteArray("just a few words, shorter than a block") << deflated;
+        QTest::newRow("noise by trial") << "data.bin" << noise(300000) << stored;
+        QTest::newRow("picture by type") << "photo.JPG" << words(2, 300000) << stored;
+        QTest::newRow("empty") << "empty.txt" << QByteArray() << stored;
+    }
+
+    void methodByContent()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(int, method);
+        QVERIFY(write(at("kinds/" + name), content));
+        const std::optional<QString> archive = Actions::zip({ at("kinds/" + name) }, "kinds", items());
+        QVERIFY(archive);
+        const QJsonObject entry = checkedEntries(*archive)["kinds/" + name].toObject();
+        QCOMPARE(entry["method"].toInt(), method);
+        QCOMPARE(entry["size"].toInteger(), content.size());
+        QCOMPARE(entry["sha256"].toString(), sha256(content));
+        QCOMPARE(entry["mode"].toInt(), 0644);
+    }
+
+    // Files compressed in batches on every core land in their own entries, in order.
+    void manyFilesCompressedAcrossBatches()
+    {
+        QStringList expected { "many/", "many/many/" };
+        for (int n = 0; n < 60; ++n) {
+            const QString name = QString("many/%1.txt").arg(n, 2, 10, QChar('0'));
+            QVERIFY(write(at(name), words(n + 1, 100000 + n)));
+            expected.append("many/" + name);
+        }
+        QVERIFY(write(at("many/video.mp4"), noise(200000)));
+        expected.append("many/many/video.mp4");
+        const std::optional<QString> archive = Actions::zip({ at("many") }, "many", items());
+        QVERIFY(archive);
+        const QJsonObject entries = checkedEntries(*archive);
+        QCOMPARE(entries.keys(), expected);
+        for (int n = 0; n < 60; ++n) {
+            const QJsonObject entry = entries[QString("many/many/%1.txt").arg(n, 2, 10, QChar('0'))].toObject();
+            QCOMPARE(entry["sha256"].toString(), sha256(words(n + 1, 100000 + n)));
+            QCOMPARE(entry["method"].toInt(), deflated);
+        }
+        QCOMPARE(entries["many/many/video.mp4"]["method"].toInt(), stored);
+        QCOMPARE(QDir(QFileInfo(*archive).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList { "many.zip" });
+    }
+
+    // A name inside a folder that is not UTF-8 keeps its bytes and is not flagged UTF-8;
+    // readers show it in the old code page, where 0xE9 is a theta.
+    void namesThatAreNotUtf8KeepTheirBytes()
+    {
+        QVERIFY(QDir().mkpath(at("old")));
+        const QByteArray latin1 = QFile::encodeName(at("old")) + "/caf\xe9.txt";
+        const int descriptor = ::open(latin1.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(descriptor >= 0);
+        QCOMPARE(::write(descriptor, "coffee", 6), ssize_t(6));
+        ::close(descriptor);
+        const std::optional<QString> archive = Actions::zip({ at("old") }, "old", items());
+        QVERIFY(archive);
+        const QJsonObject entries = checkedEntries(*archive);
+        const QString shown = QString::fromUtf8("old/old/caf\u0398.txt");
+        QVERIFY2(entries.contains(shown), qPrintable(entries.keys().join(", ")));
+        QVERIFY(!entries[shown]["utf8"].toBool());
+        QCOMPARE(entries[shown]["content"].toString(), QString("coffee"));
+    }
+
+    // More than 4 GiB needs Zip64: a stored file of that size, sparse here, and a
+    // compressed one after it, whose entry starts beyond 4 GiB.
+    void largerThanFourGiB()
+    {
+        constexpr qint64 large = (qint64(4) << 30) + (1 << 20);
+        if (QStorageInfo(dir.path()).bytesAvailable() < large + (qint64(1) << 30))
+            QSKIP("the temporary file system has no room for an archive of 4 GiB");
+        QVERIFY(QDir().mkpath(at("large")));
+        QFile big(at("large/a-video.mp4"));
+        QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(large));
+        big.close();
+        const QByteArray notes = words(3, 200000);
+        QVERIFY(write(at("large/b-notes.txt"), notes));
+        const std::optional<QString> archive = Actions::zip({ at("large") }, "large", items());
+        QVERIFY(archive);
+        QVERIFY(QFileInfo(*archive).size() > large);
+        const QJsonObject entries = checkedEntries(*archive);
+        QCOMPARE(entries["large/large/a-video.mp4"]["size"].toInteger(), large);
+        QCOMPARE(entries["large/large/a-video.mp4"]["method"].toInt(), stored);
+        QCOMPARE(entries["large/large/b-notes.txt"]["sha256"].toString(), sha256(notes));
+        QCOMPARE(entries["large/large/b-notes.txt"]["method"].toInt(), deflated);
+        QFile::remove(*archive);
+    }
+
+    // A thread asked to stop, as `dovrel make` asks on Ctrl+C, leaves no archive, whether
+    // asked while files are compressed or while the archive is written.
+    void stoppingLeavesNothing_data()
+    {
+        QTest::addColumn<bool>("whileWriting");
+        QTest::newRow("while compressing") << false;
+        QTest::newRow("while writing") << true;
+    }
+
+    void stoppingLeavesNothing()
+    {
+        QFETCH(bool, whileWriting);
+        QVERIFY(write(at("stop/notes.txt"), words(4, 2 << 20)));
+        QVERIFY(write(at("stop/video.mp4"), noise(4 << 20)));
+        std::optional<QString> archive;
+        bool asked = false;
+        const std::unique_ptr<QThread> worker(QThread::create([&] {
+            archive = Actions::zip({ at("stop") }, "stop", items(), [&](qint64 done, qint64) {
+                if (!asked && (done > 0) == whileWriting) {
+                    QThread::currentThread()->requestInterruption();
+                    asked = true;
+                }
+            });
+        }));
+        worker->start();
+        QVERIFY(worker->wait());
+        QVERIFY(asked);
+        QVERIFY(!archive);
+        verifyNothingLeft();
     }
 
     void progressFromAWorkerThread()

@@ -1,46 +1,48 @@
 #include "ThumbCache.h"
 
 #include "Actions.h"
+#include "DesktopThumbnails.h"
+#include "ExifThumbnail.h"
 #include "PathText.h"
 #include "PdfPages.h"
 #include "ThreadPriority.h"
 #include "Thumb.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <cmath>
-#include <cstring>
 
 namespace {
 // Enough for some thousand rows at scale 2; older thumbnails are made again when needed.
 constexpr qint64 rememberedBytes = 96 * 1024 * 1024;
-
-// The characters a file URI keeps as they are, as GLib writes URIs for the thumbnail cache.
-bool keptInUri(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-        || (c != 0 && std::strchr("!$&'()*+,-./:=@_~", c));
-}
 
 bool isPdf(const QString& path)
 {
     return PathText::extension(path).toLower() == QStringLiteral("pdf");
 }
 
-// Brings a thumbnail to the box: a picture covers it, anything else fits inside; never enlarged.
+// Whether a thumbnail of `size` is enough for the box: a picture's covers it, or reaches the
+// longest a thumbnail of it gets, twice the box; anything else's fills it.
+bool enough(QSize size, int pixels, bool picture)
+{
+    if (!picture)
+        return std::max(size.width(), size.height()) >= pixels;
+    return std::min(size.width(), size.height()) >= pixels || std::max(size.width(), size.height()) >= 2 * pixels;
+}
+
+// Brings a thumbnail to the box: a picture covers it, its longer side at most twice the box;
+// anything else fits inside; never enlarged.
 QImage bounded(const QImage& image, int pixels, bool picture)
 {
     const QSize size = image.size();
     const QSize box(pixels, pixels);
-    const QSize wanted = size.scaled(box, picture ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    QSize wanted = size.scaled(box, picture ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    if (std::max(wanted.width(), wanted.height()) > 2 * pixels)
+        wanted = size.scaled(box * 2, Qt::KeepAspectRatio);
     QImage result = wanted.width() < size.width() ? image.scaled(wanted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : image;
     return result.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
@@ -115,52 +117,36 @@ void ThumbCache::store(const QUuid& id, const Thumbnail& made)
 
 std::optional<QImage> ThumbCache::produce(const QString& path, int pixels, bool picture)
 {
-    std::optional<QImage> found = fromDesktopCache(path);
-    if (!found && picture)
-        found = Thumb::image(path, pixels * 2);
-    if (!found && isPdf(path))
-        found = firstPage(path, pixels);
+    const QFileInfo file(path);
+    if (!file.isFile())
+        return std::nullopt;
+    const auto enoughForBox = [pixels, picture](QSize size) { return enough(size, pixels, picture); };
+    std::optional<QImage> found = DesktopThumbnails::find(path, enoughForBox);
+    if (!found) {
+        // Read before the file is, so a change meanwhile makes the cached thumbnail stale.
+        const qint64 modified = file.lastModified().toSecsSinceEpoch();
+        found = made(path, pixels, picture);
+        if (found)
+            DesktopThumbnails::save(path, modified, *found);
+    }
     if (!found || found->isNull())
         return std::nullopt;
     return bounded(*found, pixels, picture);
 }
 
-std::optional<QImage> ThumbCache::fromDesktopCache(const QString& path)
+// A thumbnail made anew, at one of the desktop cache's sizes so it can be cached: a
+// camera's own thumbnail when it is large enough, else the decoded picture; a PDF's first page.
+std::optional<QImage> ThumbCache::made(const QString& path, int pixels, bool picture)
 {
-    const QFileInfo file(path);
-    if (!file.isFile())
-        return std::nullopt;
-    const QByteArray uri = thumbnailUri(file.absoluteFilePath());
-    const QString name = QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex()) + QStringLiteral(".png");
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/thumbnails/");
-    const QString modified = QString::number(file.lastModified().toSecsSinceEpoch());
-    for (const char* size : { "normal", "large", "x-large", "xx-large" }) {
-        // The image's own text, not the reader's: the reader cuts keys at their "::".
-        const QImage image = QImageReader(cache + QLatin1String(size) + QLatin1Char('/') + name, "png").read();
-        if (image.isNull())
-            continue;
-        const QString recordedUri = image.text(QStringLiteral("Thumb::URI"));
-        if (image.text(QStringLiteral("Thumb::MTime")) == modified && (recordedUri.isEmpty() || recordedUri.toUtf8() == uri))
-            return image;
+    if (picture) {
+        std::optional<QImage> embedded = ExifThumbnail::read(path);
+        if (embedded && enough(embedded->size(), pixels, true))
+            return embedded;
+        return Thumb::image(path, DesktopThumbnails::sizeFor(2 * pixels));
     }
+    if (isPdf(path))
+        return firstPage(path, DesktopThumbnails::sizeFor(pixels));
     return std::nullopt;
-}
-
-QByteArray ThumbCache::thumbnailUri(const QString& path)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    QByteArray uri = "file://";
-    for (const char c : QFile::encodeName(path)) {
-        if (keptInUri(c)) {
-            uri += c;
-        } else {
-            const auto byte = static_cast<unsigned char>(c);
-            uri += '%';
-            uri += hex[byte >> 4];
-            uri += hex[byte & 0xF];
-        }
-    }
-    return uri;
 }
 
 std::optional<QImage> ThumbCache::firstPage(const QString& path, int pixels)

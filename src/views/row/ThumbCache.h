@@ -39,12 +39,9 @@ public:
     void waitForDone();
 
     // The file's thumbnail, bounded to a box of `pixels`: pictures cover the box, other files
-    // fit inside it. Runs on any thread.
+    // fit inside it. The desktop's thumbnail cache is read first, and what is made here is
+    // written to it. Runs on any thread.
     static std::optional<QImage> produce(const QString& path, int pixels, bool picture);
-    // The desktop's cached thumbnail for the file, when it was made for the file as it is now.
-    static std::optional<QImage> fromDesktopCache(const QString& path);
-    // The file URI the desktop's thumbnail cache names thumbnails by.
-    static QByteArray thumbnailUri(const QString& path);
     // The first page of a PDF document, fitting a box of `pixels`.
     static std::optional<QImage> firstPage(const QString& path, int pixels);
 
@@ -52,6 +49,7 @@ signals:
     void ready(const QUuid& id);
 
 private:
+    static std::optional<QImage> made(const QString& path, int pixels, bool picture);
     void store(const QUuid& id, const Thumbnail& made);
 
     QCache<QUuid, Thumbnail> remembered;
