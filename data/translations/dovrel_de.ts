@@ -309,6 +309,10 @@
         <source>OK</source>
         <translation>OK</translation>
     </message>
+    <message>
+        <source>Show the folder in the file manager</source>
+        <translation>Ordner im Dateimanager zeigen</translation>
+    </message>
 </context>
 <context>
     <name>SearchRow</name>
@@ -572,6 +576,14 @@
     <message>
         <source>Changes can&apos;t be saved right now. Check that there is free space on this device.</source>
         <translation>Änderungen können gerade nicht gesichert werden. Prüfen Sie, ob auf diesem Gerät freier Speicherplatz ist.</translation>
+    </message>
+    <message>
+        <source>Copies Dovrel no longer needs were not deleted: its folder “%1” is a link to another folder, so Dovrel deletes nothing there and your files in it stay as they are.</source>
+        <translation>Kopien, die Dovrel nicht mehr braucht, wurden nicht gelöscht: Sein Ordner „%1“ ist eine Verknüpfung auf einen anderen Ordner, daher löscht Dovrel dort nichts, und Ihre Dateien darin bleiben, wie sie sind.</translation>
+    </message>
+    <message>
+        <source>Copies Dovrel no longer needs were not deleted: another drive or folder is mounted in its folder “%1”, so Dovrel deletes nothing there and your files in it stay as they are.</source>
+        <translation>Kopien, die Dovrel nicht mehr braucht, wurden nicht gelöscht: In seinem Ordner „%1“ ist ein anderes Laufwerk oder ein anderer Ordner eingehängt, daher löscht Dovrel dort nichts, und Ihre Dateien darin bleiben, wie sie sind.</translation>
     </message>
 </context>
 <context>

@@ -60,14 +60,15 @@ std::optional<QString> DovrelApp::start()
     panel.setStore(store);
     startWatching();
 
-    // The save notice lives in the main window; without it, the desktop tells.
-    new SaveAlert(store, [this] { return window && window->isVisible(); }, this);
     auto* tray = new Tray(store, panel, this);
     connect(tray, &Tray::quitRequested, this, &DovrelApp::quit);
     tray->showShelfKey(shelfKey.had);
     tray->show();
     if (!background)
         showMainWindow();
+    // The save notice lives in the main window; without it, the desktop tells. Made once the
+    // window shows, or not, so that what the launch found is told in one place.
+    new SaveAlert(store, [this] { return window && window->isVisible(); }, this);
     connectRequests();
 
     // Last, so that no call is answered before the rest is in place.

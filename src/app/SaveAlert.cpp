@@ -20,15 +20,18 @@ void SaveAlert::check()
     const std::optional<QString> unsaved = store.unsaved();
     if (!unsaved) {
         told = false;
-        return;
+    } else if (!told) {
+        // A failure the main window showed has been told; the model's change signal comes
+        // before its save, so it would otherwise be told again.
+        told = true;
+        if (!noticeShown())
+            notify(*unsaved);
     }
-    if (told)
-        return;
-    // A failure the main window showed has been told; the model's change signal comes
-    // before its save, so it would otherwise be told again.
-    told = true;
-    if (!noticeShown())
-        notify(*unsaved);
+    if (const std::optional<QString> untidied = store.notTidied(); untidied && !toldUntidied) {
+        toldUntidied = true;
+        if (!noticeShown())
+            notify(*untidied);
+    }
 }
 
 void SaveAlert::notify(const QString& text)

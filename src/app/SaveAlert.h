@@ -7,8 +7,9 @@
 
 class Store;
 
-// Tells the user through a desktop notification (org.freedesktop.Notifications) that changes
-// cannot be saved, when no window shows the save notice: once, until saving works again.
+// Tells the user through a desktop notification (org.freedesktop.Notifications) what the save
+// notice tells, when no window shows it: that changes cannot be saved, once until saving
+// works again; that the items folder was not tidied, once a run.
 class SaveAlert : public QObject {
     Q_OBJECT
 
@@ -23,4 +24,5 @@ private:
     Store& store;
     std::function<bool()> noticeShown;
     bool told = false;
+    bool toldUntidied = false;
 };

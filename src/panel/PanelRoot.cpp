@@ -187,11 +187,19 @@ void PanelRoot::showEvent(QShowEvent* event)
 // frame's starting corner, which Qt then keeps: menus and dialogs opened from the panel
 // would go by that corner. So once the window is on screen, a position heard since the
 // show that differs from the one asked for is corrected by asking for that one again;
-// nothing read back ever replaces it.
+// nothing read back ever replaces it. Some window managers (i3) put the window elsewhere
+// without telling Qt, which then believes it is where it was asked to be: so the server is
+// asked too, and the window manager is asked once more for that position.
 void PanelRoot::keepAskedPosition()
 {
-    if (asked && geometry().topLeft() != *asked)
+    if (!asked)
+        return;
+    if (geometry().topLeft() != *asked) {
         move(*asked - geometry().topLeft() + pos());
+        return;
+    }
+    if (const std::optional<QPoint> real = PanelWindowHints::position(winId()); real && *real != *asked)
+        PanelWindowHints::moveTo(winId(), *asked);
 }
 
 void PanelRoot::exposureChanged()
@@ -199,6 +207,7 @@ void PanelRoot::exposureChanged()
     const bool exposed = windowHandle()->isExposed();
     if (exposed && !onScreen) {
         keepAskedPosition();
+        PanelWindowHints::restate(winId());
         PanelWindowHints::wantsNoAttention(winId());
     }
     onScreen = exposed;

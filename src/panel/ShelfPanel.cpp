@@ -10,11 +10,22 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
+
+namespace {
+// Window managers withdraw a window within milliseconds; one that is gone never does.
+constexpr int withdrawalWait = 1000;
+constexpr int withdrawalPoll = 5;
+}
 
 ShelfPanel::ShelfPanel(QObject* parent)
     : QObject(parent)
+    , withdrawal(new QTimer(this))
 {
+    withdrawal->setSingleShot(true);
+    withdrawal->setInterval(withdrawalPoll);
+    connect(withdrawal, &QTimer::timeout, this, &ShelfPanel::mapWhenWithdrawn);
 }
 
 ShelfPanel::~ShelfPanel()
@@ -35,19 +46,34 @@ void ShelfPanel::show(bool automatic)
         return;
     if (!root)
         create();
-    const bool hidden = !root->isVisible();
+    const bool hidden = !isVisible();
     shownAutomatically = automatic && hidden;
     if (hidden) {
-        place();
-        PanelWindowHints::prepareForMapping(root->winId());
-        root->show();
-    } else {
+        waitingSince.start();
+        mapWhenWithdrawn();
+    } else if (!withdrawal->isActive()) {
         root->raise();
     }
 }
 
+// A panel hidden a moment ago may not be withdrawn yet: the window manager, withdrawing it
+// later, would clear what prepareForMapping asked for the new showing, and the panel would
+// come back on one desktop only, below other windows.
+void ShelfPanel::mapWhenWithdrawn()
+{
+    if (!PanelWindowHints::withdrawn(root->winId()) && waitingSince.elapsed() < withdrawalWait) {
+        withdrawal->start();
+        return;
+    }
+    withdrawal->stop();
+    place();
+    PanelWindowHints::prepareForMapping(root->winId());
+    root->show();
+}
+
 void ShelfPanel::hide()
 {
+    withdrawal->stop();
     if (root)
         root->hide();
     shownAutomatically = false;
@@ -63,7 +89,7 @@ void ShelfPanel::toggle()
 
 bool ShelfPanel::isVisible() const
 {
-    return root && root->isVisible();
+    return root && (root->isVisible() || withdrawal->isActive());
 }
 
 std::optional<QRect> ShelfPanel::areaUnder(QPoint pointer, const QList<Screen>& screens)

@@ -2,6 +2,7 @@
 
 #include "PanelControl.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -13,6 +14,7 @@
 
 class FrameDropProxy;
 class PanelRoot;
+class QTimer;
 class QWidget;
 class Store;
 
@@ -75,10 +77,17 @@ protected:
 private:
     void create();
     void place();
+    // Maps the window once the window manager has withdrawn it from its last showing, or
+    // after `withdrawalWait` without that.
+    void mapWhenWithdrawn();
 
     Store* shelfStore = nullptr;
     Content content;
     PanelRoot* root = nullptr;
     std::unique_ptr<FrameDropProxy> frameProxy;
     bool shownAutomatically = false;
+    // Asks again whether the window manager has withdrawn the window, while a showing waits
+    // for that; the panel counts as shown meanwhile.
+    QTimer* withdrawal = nullptr;
+    QElapsedTimer waitingSince;
 };

@@ -201,6 +201,42 @@ bool removeContents(int parent, const char* name, const MountPlace& place)
     return removed;
 }
 
+// Whether the folder `name` inside `parent`, or a folder anywhere below it, is on another
+// mount than `place`. Links are not followed; what cannot be opened is not looked into.
+bool holdsOtherMount(int parent, const char* name, const MountPlace& place)
+{
+    Listing folder(openFolder(parent, name));
+    if (!folder.valid())
+        return false;
+    if (MountPlace::of(folder.fd()) != place)
+        return true;
+    while (const char* child = folder.next()) {
+        struct stat childInfo;
+        if (::fstatat(folder.fd(), child, &childInfo, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(childInfo.st_mode)
+            && holdsOtherMount(folder.fd(), child, place))
+            return true;
+    }
+    return false;
+}
+
+// The folder at `path` itself, never through a link in its last part; -1 when it is a link,
+// missing or not a folder. Only a handle: it needs no permission to read the folder.
+int openOwnFolder(const QString& path)
+{
+    return ::open(NativePath::encode(QDir::cleanPath(path)).constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Whether the open folder `fd` is on a mount other than the folder above it's: a mount
+// point. Unknown mounts count as other.
+bool isMountPoint(int fd)
+{
+    const Descriptor above(::openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!above.valid())
+        return true;
+    const MountPlace own = MountPlace::of(fd);
+    return !own.known() || own != MountPlace::of(above.get());
+}
+
 bool isPlainName(const QByteArray& name)
 {
     return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
@@ -229,15 +265,39 @@ QList<QByteArray> FileTree::entries(const QString& folder)
     return names;
 }
 
+FileTree::Refusal FileTree::refusal(const QString& folder)
+{
+    const QByteArray path = NativePath::encode(QDir::cleanPath(folder));
+    struct stat info;
+    if (::lstat(path.constData(), &info) != 0)
+        return Refusal::None;
+    if (S_ISLNK(info.st_mode))
+        return Refusal::Link;
+    const Descriptor own(openOwnFolder(folder));
+    return own.valid() && isMountPoint(own.get()) ? Refusal::Mount : Refusal::None;
+}
+
+FileTree::Refusal FileTree::refusal(const QString& folder, const QByteArray& name)
+{
+    if (const Refusal own = refusal(folder); own != Refusal::None)
+        return own;
+    const Descriptor parent(openOwnFolder(folder));
+    if (!parent.valid() || !isPlainName(name))
+        return Refusal::None;
+    return holdsOtherMount(parent.get(), name.constData(), MountPlace::of(parent.get())) ? Refusal::Mount : Refusal::None;
+}
+
 bool FileTree::removeEntry(const QString& folder, const QByteArray& name)
 {
     if (!isPlainName(name))
         return false;
-    // A folder that is itself a link leads to someone else's files: nothing in it is deleted.
+    // A folder that is itself a link leads to someone else's files, and one mounted where it
+    // is may be anyone's: nothing in either is deleted.
     const Descriptor parent(::open(NativePath::encode(QDir::cleanPath(folder)).constData(),
         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info;
-    if (!parent.valid() || ::fstatat(parent.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    if (!parent.valid() || isMountPoint(parent.get())
+        || ::fstatat(parent.get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     if (!S_ISDIR(info.st_mode))
         return ::unlinkat(parent.get(), name.constData(), 0) == 0;

@@ -17,9 +17,19 @@ public:
     static bool copy(const QString& source, const QString& target);
     // The raw names directly inside `folder`; empty when it cannot be listed.
     static QList<QByteArray> entries(const QString& folder);
+    // Why nothing inside a folder may be deleted: it is a symbolic link (to someone else's
+    // files), or a mount of its own, or holds one (a disk or a folder of elsewhere, bind
+    // mounts included, mounted there).
+    enum class Refusal { None, Link, Mount };
+    // Whether deleting inside `folder` is refused: it is a link, or mounted where it is (on
+    // another mount than the folder above it). None for a folder that is missing.
+    static Refusal refusal(const QString& folder);
+    // Whether deleting the entry `name` directly inside `folder` is refused: besides the
+    // folder's own refusal, Mount when the entry or any folder below it is mounted there.
+    static Refusal refusal(const QString& folder, const QByteArray& name);
     // Deletes the entry `name` directly inside `folder`: a link or file is unlinked, a
-    // folder is emptied first. Nothing is deleted when `folder` itself is a symbolic link.
-    // True when it is gone.
+    // folder is emptied first. Nothing is deleted when `folder` itself is a symbolic link
+    // or a mount of its own, and no mount inside is crossed. True when it is gone.
     static bool removeEntry(const QString& folder, const QByteArray& name);
     // Deletes `name` directly inside `folder` only when it is a regular file; a link, a
     // folder or anything else stays. True when a file was deleted.

@@ -140,7 +140,7 @@ Store::Store(std::optional<QString> file, std::optional<QString> folder, std::op
         current = loaded.model;
         // A store on another data file shares the default items folder only to read it.
         if (dataFile && (folder || isDefaultFile(*dataFile)))
-            tidy(itemsPath, current, setAsideText(*dataFile, itemsPath));
+            untidied = tidy(itemsPath, current, setAsideText(*dataFile, itemsPath));
         break;
     case Loaded::Unreadable:
         setAsidePath = loaded.movedTo;
@@ -325,6 +325,14 @@ void Store::setSaveFailed(bool value)
     emit changed();
 }
 
+void Store::setTidyRefused(FileTree::Refusal refusal)
+{
+    if (untidied == refusal)
+        return;
+    untidied = refusal;
+    emit changed();
+}
+
 void Store::hideNotice()
 {
     if (hidden)
@@ -355,7 +363,9 @@ std::optional<QString> Store::notice() const
     if (setAsidePath)
         return tr("Your earlier shelves could not be opened. A copy was kept as “%1”, so nothing in it is lost.")
             .arg(QFileInfo(*setAsidePath).fileName());
-    return unsaved();
+    if (std::optional<QString> text = unsaved())
+        return text;
+    return notTidied();
 }
 
 std::optional<QString> Store::unsaved() const
@@ -364,6 +374,24 @@ std::optional<QString> Store::unsaved() const
         return tr("Changes can't be saved right now. Your earlier shelves could not be read, so they are left exactly as they were.");
     if (failed)
         return tr("Changes can't be saved right now. Check that there is free space on this device.");
+    return std::nullopt;
+}
+
+std::optional<QString> Store::notTidied() const
+{
+    const QString folder = QDir::toNativeSeparators(itemsPath);
+    switch (untidied) {
+    case FileTree::Refusal::None:
+        break;
+    case FileTree::Refusal::Link:
+        return tr("Copies Dovrel no longer needs were not deleted: its folder “%1” is a link to another folder, so Dovrel "
+                  "deletes nothing there and your files in it stay as they are.")
+            .arg(folder);
+    case FileTree::Refusal::Mount:
+        return tr("Copies Dovrel no longer needs were not deleted: another drive or folder is mounted in its folder “%1”, "
+                  "so Dovrel deletes nothing there and your files in it stay as they are.")
+            .arg(folder);
+    }
     return std::nullopt;
 }
 
@@ -518,8 +546,12 @@ void Store::discard(const QList<ShelfItem>& items)
         const std::optional<QString> entry = topEntryUsedBy(item, itemsPath);
         if (!entry || keep.contains(*entry))
             continue;
-        FileTree::removeEntry(itemsPath, NativePath::encode(*entry));
         keep.insert(*entry);
+        const QByteArray name = NativePath::encode(*entry);
+        if (const FileTree::Refusal refused = FileTree::refusal(itemsPath, name); refused != FileTree::Refusal::None)
+            setTidyRefused(refused);
+        else
+            FileTree::removeEntry(itemsPath, name);
     }
 }
 
@@ -560,16 +592,26 @@ void Store::deleteShelf(const QUuid& id)
     setModel(without);
 }
 
-void Store::tidy(const QString& folder, const ShelfModel& keeping, const QString& protecting)
+FileTree::Refusal Store::tidy(const QString& folder, const ShelfModel& keeping, const QString& protecting)
 {
+    if (const FileTree::Refusal refused = FileTree::refusal(folder); refused != FileTree::Refusal::None)
+        return refused;
     const QSet<QString> inUse = topEntriesInUse(keeping, folder);
+    QList<QByteArray> leaving;
     for (const QByteArray& entry : FileTree::entries(folder)) {
         const QString name = NativePath::decode(entry);
         // An unreadable data file that was set aside may still refer to it.
         const bool mentioned = !protecting.isEmpty() && protecting.contains(name);
         if (!inUse.contains(name) && !mentioned)
-            FileTree::removeEntry(folder, entry);
+            leaving.append(entry);
     }
+    // A mount anywhere in what would go stops all of it, so the folder is left as it was.
+    for (const QByteArray& entry : leaving)
+        if (const FileTree::Refusal refused = FileTree::refusal(folder, entry); refused != FileTree::Refusal::None)
+            return refused;
+    for (const QByteArray& entry : leaving)
+        FileTree::removeEntry(folder, entry);
+    return FileTree::Refusal::None;
 }
 
 QString Store::setAsideText(const QString& file, const QString& folder)

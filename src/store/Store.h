@@ -2,6 +2,7 @@
 
 #include "Bookmarks.h"
 #include "EncodedItems.h"
+#include "FileTree.h"
 #include "ItemsFolder.h"
 #include "ShelfModel.h"
 
@@ -77,6 +78,9 @@ public:
     bool saveBlocked() const { return blocked; }
     bool saveFailed() const { return failed; }
     bool noticeHidden() const { return hidden; }
+    // Why copies the program no longer needs were left in the items folder: it is a link
+    // or holds a mount, so nothing in it was deleted. None while tidying goes ahead.
+    FileTree::Refusal tidyRefused() const { return untidied; }
     void hideNotice();
     int loading() const { return intakes; }
     // Raises `loading` by `count` loads at once, with one notice.
@@ -88,6 +92,8 @@ public:
     // The notice's text for why the document in memory is not in the data file (a failed
     // or blocked save); absent while every change is saved.
     std::optional<QString> unsaved() const;
+    // The notice's text for why the items folder was not tidied; absent when it was.
+    std::optional<QString> notTidied() const;
 
     // The current shelf.
     Shelf shelf() const;
@@ -115,8 +121,9 @@ public:
     void clear();
     void deleteShelf(const QUuid& id);
     // Deletes every entry of `folder` that no item of `keeping` uses and whose name
-    // `protecting` does not mention.
-    static void tidy(const QString& folder, const ShelfModel& keeping, const QString& protecting);
+    // `protecting` does not mention. Nothing at all when the folder is a link, is mounted
+    // where it is, or one of those entries holds a mount: then says which.
+    static FileTree::Refusal tidy(const QString& folder, const ShelfModel& keeping, const QString& protecting);
     // The entries of `folder` that data files set aside as unreadable next to `file`
     // mention, one per line.
     static QString setAsideText(const QString& file, const QString& folder);
@@ -128,7 +135,7 @@ public:
     void expireOld(double hours, Date now);
 
 signals:
-    // Any published field changed: the model, saveFailed, noticeHidden or loading.
+    // Any published field changed: the model, saveFailed, tidyRefused, noticeHidden or loading.
     void changed();
 
 private:
@@ -145,6 +152,7 @@ private:
     void record(const std::optional<bool>& written);
     void savedInBackground(quint64 generation);
     void setSaveFailed(bool value);
+    void setTidyRefused(FileTree::Refusal refusal);
     std::optional<Found> find(const ShelfItem& item, const std::optional<Bookmarks::Resolved>& resolved) const;
     // Finds the item's file from what its bookmark gave and records it as opened.
     std::optional<QString> open(const ShelfItem& item, const std::optional<Bookmarks::Resolved>& resolved);
@@ -160,6 +168,7 @@ private:
     bool blocked = false;
     bool failed = false;
     bool hidden = false;
+    FileTree::Refusal untidied = FileTree::Refusal::None;
     int intakes = 0;
     QHash<QUuid, Opened> openFiles;
     // Items whose bookmark is being resolved on `searches`.

@@ -8,6 +8,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,7 +21,8 @@
 // The real `dovrel` under the window managers people run, each on an X server of its own:
 // where the panel shows, that it stays above the window the user works in without taking
 // the keyboard from it, that it is on every desktop, that a drag brings it and the drop
-// lands, and that its key shows and hides it.
+// lands, and that its key shows and hides it. With DOVREL_SHOTS naming a folder, the
+// screen with the panel under each is saved there.
 namespace {
 using Kind = WindowManager::Kind;
 
@@ -34,8 +38,22 @@ QString windowId(quintptr window)
     return QString::number(window);
 }
 
-bool switchToDesktop(int desktop)
+// i3 makes its workspaces as they are asked for and drops them when left empty: desktop
+// `desktop` there is workspace number `desktop` + 1, and the current one is named in the
+// workspaces i3 reports.
+bool switchToDesktop(Kind kind, int desktop)
 {
+    if (kind == Kind::I3) {
+        const QByteArray number = QByteArray::number(desktop + 1);
+        return Desktop::output(QStringLiteral("i3-msg"), { QStringLiteral("workspace"), QStringLiteral("number"), QString::fromLatin1(number) }).contains("true")
+            && QTest::qWaitFor([&] {
+                   const QJsonArray workspaces = QJsonDocument::fromJson(Desktop::output(QStringLiteral("i3-msg"), { QStringLiteral("-t"), QStringLiteral("get_workspaces") })).array();
+                   for (const QJsonValue& workspace : workspaces)
+                       if (workspace[QStringLiteral("focused")].toBool())
+                           return workspace[QStringLiteral("num")].toInt() == desktop + 1;
+                   return false;
+               }, waitMilliseconds);
+    }
     const QByteArray current = "= " + QByteArray::number(desktop);
     return xdotool({ QStringLiteral("set_desktop"), QString::number(desktop) }) && QTest::qWaitFor([&] {
         return Desktop::output(QStringLiteral("xprop"), { QStringLiteral("-root"), QStringLiteral("_NET_CURRENT_DESKTOP") }).trimmed().endsWith(current);
@@ -67,12 +85,17 @@ bool moveWindow(quintptr window, const QRect& place)
         && QTest::qWaitFor(moved, waitMilliseconds);
 }
 
-// Clicks at `point` and returns the window that has the keyboard focus then.
-quintptr clickWindowAt(QPoint point)
+// The shown window titled `title`, or 0.
+quintptr windowTitled(const QString& title)
 {
-    xdotool({ QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1") });
-    quintptr focused = 0;
-    return QTest::qWaitFor([&] { return (focused = Desktop::focusedWindow()) > 1; }, waitMilliseconds) ? focused : 0;
+    quintptr window = 0;
+    const bool found = QTest::qWaitFor([&] {
+        const QByteArray listed = Desktop::output(QStringLiteral("xdotool"),
+            { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^%1$").arg(title) });
+        window = listed.split('\n').first().trimmed().toULongLong();
+        return window != 0;
+    }, waitMilliseconds);
+    return found ? window : 0;
 }
 
 // Clicks `window` at `point`, as a user does before working in it; true once it has the
@@ -93,8 +116,11 @@ struct Screen {
     quintptr draggerWindow = 0;
     quintptr coverWindow = 0;
 
+    Kind kind;
+
     explicit Screen(Kind kind)
         : manager(kind)
+        , kind(kind)
     {
     }
 
@@ -108,23 +134,28 @@ struct Screen {
         const auto fourDesktops = [] {
             return Desktop::output(QStringLiteral("xprop"), { QStringLiteral("-root"), QStringLiteral("_NET_NUMBER_OF_DESKTOPS") }).trimmed().endsWith("= 4");
         };
-        if (!xdotool({ QStringLiteral("set_num_desktops"), QStringLiteral("4") }) || !QTest::qWaitFor(fourDesktops, waitMilliseconds)) {
+        // i3 makes its workspaces as they are asked for.
+        if (kind != Kind::I3 && (!xdotool({ QStringLiteral("set_num_desktops"), QStringLiteral("4") }) || !QTest::qWaitFor(fourDesktops, waitMilliseconds))) {
             qWarning("not four desktops");
             return false;
         }
         dragger = std::make_unique<Peer>(QStringList { QStringLiteral("drag"), file });
-        draggerWindow = placeWindowOf(*dragger, draggerPlace);
+        draggerWindow = placeWindowOf(*dragger, QStringLiteral("x11_peer drag"), draggerPlace);
+        // Under i3 the covering window is tiled, so it fills the whole screen, below the
+        // windows that float: the program the user drags from and the panel.
         cover = std::make_unique<Peer>(QStringList { QStringLiteral("still") });
-        coverWindow = placeWindowOf(*cover, coverPlace);
+        coverWindow = placeWindowOf(*cover, QStringLiteral("x11_peer still"), kind == Kind::I3 ? std::nullopt : std::optional(coverPlace));
         return draggerWindow && coverWindow;
     }
 
-    // Moves the other program's window, once shown, to `place`; the window, or 0.
-    static quintptr placeWindowOf(Peer& peer, const QRect& place)
+    // Moves the other program's window, once shown and clicked, to `place`; the window, or
+    // 0. Found by its title: the window focused after the click may still be the one before,
+    // where the window manager is slow to move the focus.
+    static quintptr placeWindowOf(Peer& peer, const QString& title, const std::optional<QRect>& place)
     {
         const std::optional<QPoint> centre = peer.waitUntilShown();
-        const quintptr window = centre ? clickWindowAt(*centre) : 0;
-        if (!window || !moveWindow(window, place)) {
+        const quintptr window = centre ? windowTitled(title) : 0;
+        if (!window || !clickWindow(window, *centre) || (place && !moveWindow(window, *place))) {
             const QRect frame = Desktop::placed(window).frame;
             qWarning("window %llu not placed: at %d,%d %dx%d", quint64(window), frame.x(), frame.y(), frame.width(), frame.height());
             return 0;
@@ -190,6 +221,7 @@ private slots:
         QTest::newRow("Mutter") << Kind::Mutter << ctrlAltD;
         QTest::newRow("KWin") << Kind::KWin << ctrlAltD;
         QTest::newRow("xfwm4") << Kind::Xfwm4 << QStringLiteral("ctrl+alt+shift+d");
+        QTest::newRow("i3") << Kind::I3 << ctrlAltD;
     }
 
     void initTestCase()
@@ -203,14 +235,8 @@ private slots:
     void init()
     {
         QFETCH_GLOBAL(Kind, kind);
-        // Not yet dependable, so left out until they are: under KWin the other program's window
-        // does not always take the focus from a click, or the drag from it does not start; under
-        // Mutter the panel's desktop sometimes reads as the first one after a desktop switch.
-        const QByteArray test = QTest::currentTestFunction();
-        if (kind == Kind::KWin && test == "dragShowsItAndTheDropLands")
-            QSKIP("the drag from another program under KWin is still to be made dependable");
-        if (kind == Kind::Mutter && test == "onEveryDesktop")
-            QSKIP("the panel's desktop under Mutter after a desktop switch is still to be looked into");
+        if (kind != Kind::I3 && QByteArray(QTest::currentTestFunction()) == "mainWindowFitsItsTile")
+            QSKIP("only a tiling window manager sizes the main window itself");
         std::unique_ptr<Screen>& made = screens[kind];
         if (!made) {
             made = std::make_unique<Screen>(kind);
@@ -227,7 +253,7 @@ private slots:
     void cleanup()
     {
         xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") });
-        QVERIFY(switchToDesktop(0));
+        QVERIFY(switchToDesktop(screen->kind, 0));
         dovrel.reset();
     }
 
@@ -250,6 +276,9 @@ private slots:
                      QStringLiteral("_NET_WM_STATE_SKIP_PAGER") })
                 QVERIFY2(states.contains(state), qPrintable(states));
             QVERIFY2(!states.contains(QStringLiteral("_NET_WM_STATE_DEMANDS_ATTENTION")), qPrintable(states));
+            if (const QByteArray shots = qgetenv("DOVREL_SHOTS"); !shots.isEmpty() && showing == 0)
+                Desktop::output(QStringLiteral("import"), { QStringLiteral("-window"), QStringLiteral("root"),
+                    QString::fromLocal8Bit(shots) + u'/' + WindowManager::name(screen->kind) + QStringLiteral("-panel.png") });
             RunningDovrel::command({ QStringLiteral("hide") });
             QTRY_VERIFY_WITH_TIMEOUT(!panelShown(), waitMilliseconds);
         }
@@ -266,10 +295,10 @@ private slots:
             const quintptr panel = *RunningDovrel::panel();
             QTRY_COMPARE(Desktop::property(panel, QStringLiteral("_NET_WM_DESKTOP")), everyDesktop);
             QCOMPARE(Desktop::property(screen->coverWindow, QStringLiteral("_NET_WM_DESKTOP")), QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 0"));
-            QVERIFY(switchToDesktop(2));
+            QVERIFY(switchToDesktop(screen->kind, 2));
             QVERIFY(Desktop::placed(panel).viewable);
             QCOMPARE(Desktop::property(panel, QStringLiteral("_NET_WM_DESKTOP")), everyDesktop);
-            QVERIFY(switchToDesktop(0));
+            QVERIFY(switchToDesktop(screen->kind, 0));
             RunningDovrel::command({ QStringLiteral("hide") });
             QTRY_VERIFY_WITH_TIMEOUT(!panelShown(), waitMilliseconds);
         }
@@ -293,6 +322,55 @@ private slots:
         const QByteArray kept = "file\treport.txt\t" + file.toUtf8() + "\n";
         QTRY_COMPARE_WITH_TIMEOUT(RunningDovrel::command({ QStringLiteral("list") }), kept, waitMilliseconds);
         QCOMPARE(Desktop::focusedWindow(), screen->draggerWindow);
+    }
+
+    // Shown again at once after hiding, before the window manager may have withdrawn it:
+    // still on every desktop, above, at the edge.
+    void shownAgainAtOnce()
+    {
+        const QString everyDesktop = QStringLiteral("_NET_WM_DESKTOP(CARDINAL) = 4294967295");
+        for (int showing = 0; showing < 5; ++showing) {
+            RunningDovrel::command({ QStringLiteral("show") });
+            QTRY_VERIFY_WITH_TIMEOUT(panelShown(), waitMilliseconds);
+            const quintptr panel = *RunningDovrel::panel();
+            QTRY_COMPARE_WITH_TIMEOUT(Desktop::property(panel, QStringLiteral("_NET_WM_DESKTOP")), everyDesktop, waitMilliseconds);
+            QVERIFY(shownWell());
+            // Hidden and shown again by two requests in a row, as quickly as they come.
+            RunningDovrel::command({ QStringLiteral("toggle") });
+            RunningDovrel::command({ QStringLiteral("toggle") });
+            QTRY_VERIFY_WITH_TIMEOUT(panelShown(), waitMilliseconds);
+            QTRY_COMPARE_WITH_TIMEOUT(Desktop::property(panel, QStringLiteral("_NET_WM_DESKTOP")), everyDesktop, waitMilliseconds);
+            QVERIFY(keeps([&] { return Desktop::property(panel, QStringLiteral("_NET_WM_DESKTOP")) == everyDesktop; }, 500));
+            RunningDovrel::command({ QStringLiteral("hide") });
+            QTRY_VERIFY_WITH_TIMEOUT(!panelShown(), waitMilliseconds);
+        }
+    }
+
+    // i3 gives the main window the tile it has, narrower than the window's smallest size
+    // here; the window takes it, so every control is on the screen (what shows of them in a
+    // tile that narrow is tst_MainWindow's part).
+    void mainWindowFitsItsTile()
+    {
+        int code = -1;
+        RunningDovrel::command({}, &code);
+        QCOMPARE(code, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(RunningDovrel::mainWindowShown(), waitMilliseconds);
+        quintptr window = 0;
+        for (const quintptr shown : Desktop::visibleWindows(QStringLiteral("^dovrel$")))
+            if (Desktop::windowType(shown) == QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL"))
+                window = shown;
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitFor([&] { return Desktop::focusedWindow() == window; }, waitMilliseconds));
+        Desktop::output(QStringLiteral("i3-msg"), { QStringLiteral("resize"), QStringLiteral("set"), QStringLiteral("width"), QStringLiteral("420"), QStringLiteral("px") });
+        const auto tiled = [&] {
+            const QRect placed = Desktop::placed(window).frame;
+            return placed.width() <= 430 && placed.width() >= 400 && placed.right() < 1280 && placed.height() > 900;
+        };
+        const bool fits = QTest::qWaitFor(tiled, waitMilliseconds) && keeps(tiled, 500);
+        const QRect placed = Desktop::placed(window).frame;
+        QVERIFY2(fits, qPrintable(QStringLiteral("at %1,%2 %3x%4").arg(placed.x()).arg(placed.y()).arg(placed.width()).arg(placed.height())));
+        if (const QByteArray shots = qgetenv("DOVREL_SHOTS"); !shots.isEmpty())
+            Desktop::output(QStringLiteral("import"), { QStringLiteral("-window"), QStringLiteral("root"), QString::fromLocal8Bit(shots) + QStringLiteral("/i3-main-window.png") });
     }
 
     void hotKeyShowsAndHides()

@@ -73,6 +73,36 @@ private slots:
         change();
         QTRY_COMPARE(notifications.bodies, (QStringList { text, text }));
     }
+
+    // A launch that refused to tidy a linked items folder tells so once, with no window showing.
+    void tellsOfAnUntidiedItemsFolder()
+    {
+        notifications.bodies.clear();
+        QTemporaryDir root;
+        QTemporaryDir photos;
+        ShelfFiles::write(photos.filePath("holiday.jpg"), "holiday");
+        const QString items = root.filePath("items");
+        QVERIFY(QFile::link(photos.path(), items));
+        ShelfFiles::save(root.filePath("Dovrel.json"), ShelfModel());
+        Store store(root.filePath("Dovrel.json"), items);
+        SaveAlert alert(store, [] { return false; });
+        ShelfModel model = store.model();
+        model.add({ ShelfFiles::textItem("a") });
+        store.setModel(model);
+        const QString text = QString("Copies Dovrel no longer needs were not deleted: its folder “%1” is a link to another "
+                                     "folder, so Dovrel deletes nothing there and your files in it stay as they are.")
+                                 .arg(items);
+        QTRY_COMPARE(notifications.bodies, QStringList { text });
+        QTest::qWait(100);
+        QCOMPARE(notifications.bodies, QStringList { text });
+
+        // With the main window showing the notice, the desktop is not asked.
+        notifications.bodies.clear();
+        Store shown(root.filePath("Dovrel.json"), items);
+        SaveAlert quiet(shown, [] { return true; });
+        QTest::qWait(200);
+        QCOMPARE(notifications.bodies, QStringList());
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_SaveAlert)

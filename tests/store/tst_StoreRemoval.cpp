@@ -186,19 +186,27 @@ private slots:
         QCOMPARE(ShelfFiles::load(dataFile).shelves[1].items.size(), 1);
     }
 
-    // The user's photos reached through the items folder: a link to them, or a folder of
-    // them mounted inside it. Neither the launch's tidying nor removing an item deletes them.
+    // The user's photos reached through the items folder: a link to them, the items folder
+    // mounted over them, or a folder of them mounted inside it. Neither the launch's tidying
+    // nor removing an item deletes them, and the notice says why nothing was tidied.
     void theUsersFilesInsideAreLeft_data()
     {
         QTest::addColumn<QString>("how");
-        QTest::newRow("items folder is a link") << "link";
-        QTest::newRow("bind mount as a kept copy's folder") << second;
-        QTest::newRow("bind mount inside a kept copy's folder") << second + "/Photos";
+        QTest::addColumn<QString>("told");
+        const QString link = "Copies Dovrel no longer needs were not deleted: its folder “%1” is a link to "
+                             "another folder, so Dovrel deletes nothing there and your files in it stay as they are.";
+        const QString mount = "Copies Dovrel no longer needs were not deleted: another drive or folder is mounted "
+                              "in its folder “%1”, so Dovrel deletes nothing there and your files in it stay as they are.";
+        QTest::newRow("items folder is a link") << "link" << link;
+        QTest::newRow("items folder is a bind mount") << "" << mount;
+        QTest::newRow("bind mount as a kept copy's folder") << second << mount;
+        QTest::newRow("bind mount inside a kept copy's folder") << second + "/Photos" << mount;
     }
 
     void theUsersFilesInsideAreLeft()
     {
         QFETCH(QString, how);
+        QFETCH(QString, told);
         const QString photos = root->path() + "/Photos";
         ShelfFiles::write(photos + "/holiday.jpg", "holiday");
         ShelfFiles::write(photos + "/" + second + "/b.jpg", "b");
@@ -210,15 +218,27 @@ private slots:
         } else {
             if (::geteuid() != 0)
                 QSKIP("bind mounts need root");
-            QVERIFY(QDir().mkpath(items + "/" + how));
-            bound = std::make_unique<BindMount>(photos, items + "/" + how);
+            const QString place = how.isEmpty() ? items : items + "/" + how;
+            QVERIFY(QDir().mkpath(place));
+            bound = std::make_unique<BindMount>(photos, place);
             QVERIFY(bound->ok());
         }
         const ShelfItem item = ShelfFiles::fileItem(items + "/" + second + "/b.jpg");
         auto store = storeWith(ShelfFiles::model({ ShelfFiles::shelf("U", { item }, false) }));
         Store launched(dataFile, items);
+        QCOMPARE(launched.notice().value_or("nothing told"), told.arg(items));
         store->remove(item);
         QCOMPARE(ShelfFiles::listing(photos), before);
+    }
+
+    // Nothing is told where tidying may go ahead, even with nothing to tidy.
+    void aPlainItemsFolderTellsNothing()
+    {
+        ShelfFiles::write(items + "/" + first + "/a.png");
+        ShelfFiles::save(dataFile, ShelfModel());
+        Store store(dataFile, items);
+        QVERIFY(!present(first));
+        QVERIFY(!store.notice());
     }
 
     void launchKeepsWhatASetAsideFileMentions()

@@ -2,6 +2,7 @@
 
 #include "Desktop.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -37,6 +38,8 @@ QString WindowManager::name(Kind kind)
         return QStringLiteral("KWin");
     case Kind::Xfwm4:
         return QStringLiteral("xfwm4");
+    case Kind::I3:
+        return QStringLiteral("i3");
     }
     return {};
 }
@@ -52,6 +55,8 @@ QStringList WindowManager::command() const
         return { QStringLiteral("kwin_x11"), QStringLiteral("--replace") };
     case Kind::Xfwm4:
         return { QStringLiteral("xfwm4"), QStringLiteral("--replace") };
+    case Kind::I3:
+        return { QStringLiteral("i3"), QStringLiteral("-c"), settings.filePath(QStringLiteral("config")) };
     }
     return {};
 }
@@ -93,6 +98,17 @@ bool WindowManager::start()
         if (!startSessionBus())
             return false;
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    }
+    if (kind == Kind::I3) {
+        // Not the system's configuration, which starts a bar, a screen locker and a wizard
+        // asking for a configuration of the user's own.
+        QFile config(settings.filePath(QStringLiteral("config")));
+        if (!config.open(QIODevice::WriteOnly))
+            return false;
+        config.write("# i3 config file (v4)\n"
+                     "font pango:monospace 8\n"
+                     "focus_follows_mouse no\n"
+                     "for_window [class=\"^x11_peer$\" title=\"^x11_peer drag$\"] floating enable\n");
     }
     const QStringList line = command();
     process.setProgram(line.first());

@@ -17,6 +17,26 @@ Atom atom(Display* display, const char* name)
     return XInternAtom(display, name, False);
 }
 
+// The states the panel keeps while it is shown.
+constexpr const char* panelStates[] = { "_NET_WM_STATE_STICKY", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER" };
+constexpr long everyDesktop = 0xFFFFFFFF;
+
+// A request about a mapped window goes to the root window (EWMH).
+void askWindowManager(Display* display, Window window, const char* message, long first, long second, long third = 0)
+{
+    XEvent change {};
+    change.xclient.type = ClientMessage;
+    change.xclient.window = window;
+    change.xclient.message_type = atom(display, message);
+    change.xclient.format = 32;
+    change.xclient.data.l[0] = first;
+    change.xclient.data.l[1] = second;
+    change.xclient.data.l[2] = third;
+    const long fromApplication = 1;
+    change.xclient.data.l[3] = fromApplication;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &change);
+}
+
 bool hasState(Display* display, Window window, Atom state)
 {
     Atom type = None;
@@ -41,7 +61,7 @@ void PanelWindowHints::prepareForMapping(quintptr window)
     if (!display)
         return;
     // Qt adds its own states to these when it maps the window.
-    for (const char* name : { "_NET_WM_STATE_STICKY", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER" }) {
+    for (const char* name : panelStates) {
         const Atom state = atom(display, name);
         if (!hasState(display, window, state))
             XChangeProperty(display, window, atom(display, "_NET_WM_STATE"), XA_ATOM, 32, PropModeAppend,
@@ -51,9 +71,41 @@ void PanelWindowHints::prepareForMapping(quintptr window)
     const Atom utility = atom(display, "_NET_WM_WINDOW_TYPE_UTILITY");
     XChangeProperty(display, window, atom(display, "_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
         reinterpret_cast<const unsigned char*>(&utility), 1);
-    const long everyDesktop = 0xFFFFFFFF;
     XChangeProperty(display, window, atom(display, "_NET_WM_DESKTOP"), XA_CARDINAL, 32, PropModeReplace,
         reinterpret_cast<const unsigned char*>(&everyDesktop), 1);
+    XFlush(display);
+}
+
+bool PanelWindowHints::withdrawn(quintptr window)
+{
+    Display* display = qtDisplay();
+    if (!display)
+        return true;
+    const Atom wmState = atom(display, "WM_STATE");
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &count,
+        &after, &data);
+    constexpr long withdrawnState = 0;
+    const bool done = status != Success || type != wmState || format != 32 || count < 1
+        || reinterpret_cast<const long*>(data)[0] == withdrawnState;
+    if (data)
+        XFree(data);
+    return done;
+}
+
+void PanelWindowHints::restate(quintptr window)
+{
+    Display* display = qtDisplay();
+    if (!display)
+        return;
+    askWindowManager(display, window, "_NET_WM_DESKTOP", everyDesktop, 1);
+    const long add = 1;
+    for (const char* name : panelStates)
+        if (!hasState(display, window, atom(display, name)))
+            askWindowManager(display, window, "_NET_WM_STATE", add, long(atom(display, name)));
     XFlush(display);
 }
 
@@ -62,17 +114,29 @@ void PanelWindowHints::wantsNoAttention(quintptr window)
     Display* display = qtDisplay();
     if (!display)
         return;
-    // A request to change a state of a mapped window goes to the root window (EWMH).
-    XEvent change {};
-    change.xclient.type = ClientMessage;
-    change.xclient.window = window;
-    change.xclient.message_type = atom(display, "_NET_WM_STATE");
-    change.xclient.format = 32;
-    const long remove = 0, fromApplication = 1;
-    change.xclient.data.l[0] = remove;
-    change.xclient.data.l[1] = long(atom(display, "_NET_WM_STATE_DEMANDS_ATTENTION"));
-    change.xclient.data.l[3] = fromApplication;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &change);
+    const long remove = 0;
+    askWindowManager(display, window, "_NET_WM_STATE", remove, long(atom(display, "_NET_WM_STATE_DEMANDS_ATTENTION")));
+    XFlush(display);
+}
+
+std::optional<QPoint> PanelWindowHints::position(quintptr window)
+{
+    Display* display = qtDisplay();
+    if (!display)
+        return std::nullopt;
+    int x = 0, y = 0;
+    Window child = None;
+    if (!XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+        return std::nullopt;
+    return QPoint(x, y);
+}
+
+void PanelWindowHints::moveTo(quintptr window, QPoint position)
+{
+    Display* display = qtDisplay();
+    if (!display)
+        return;
+    XMoveWindow(display, window, position.x(), position.y());
     XFlush(display);
 }
 

@@ -60,11 +60,22 @@ void SaveNotice::showNotice()
     const std::optional<QString> notice = store.notice();
     setVisible(notice && !store.noticeHidden());
     text->setText(notice.value_or(QString()));
-    reveal->setVisible(store.setAside().has_value());
+    reveal->setText(store.setAside() ? tr("Show the copy in the file manager") : tr("Show the folder in the file manager"));
+    reveal->setVisible(revealed().has_value());
+}
+
+std::optional<QString> SaveNotice::revealed() const
+{
+    if (store.setAside())
+        return store.setAside();
+    // Only when the notice tells of the folder, not of a failed save.
+    if (!store.unsaved() && store.notTidied())
+        return store.folder();
+    return std::nullopt;
 }
 
 void SaveNotice::revealCopy()
 {
-    if (const std::optional<QString> copy = store.setAside())
-        Desktop::reveal(*copy);
+    if (const std::optional<QString> place = revealed())
+        Desktop::reveal(*place);
 }

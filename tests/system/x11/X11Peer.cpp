@@ -31,6 +31,8 @@ int showWindow(int argc, char* argv[], std::optional<QString> file)
 {
     QGuiApplication app(argc, argv);
     DragWindow window(file);
+    // Window managers' rules can tell the two apart by it (i3 floats the dragging one).
+    window.setTitle(file ? QStringLiteral("x11_peer drag") : QStringLiteral("x11_peer still"));
     QObject::connect(&window, &DragWindow::aboutToDrag, [] {
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
         say("exec " + QByteArray::number(qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count())));

@@ -96,6 +96,26 @@ private slots:
         QVERIFY(host.notice->geometry().right() <= host.window.width());
     }
 
+    // Tidying refused on a linked items folder is told, with the folder a click away.
+    void anUntidiedItemsFolderCanBeShownInTheFileManager()
+    {
+        QTemporaryDir photos;
+        ShelfFiles::write(photos.filePath("holiday.jpg"), "holiday");
+        const QString linked = dir.filePath("linked items");
+        QVERIFY(QFile::link(photos.path(), linked));
+        const QString file = dir.filePath("untidied/Dovrel.json");
+        ShelfFiles::save(file, ShelfModel());
+        Store store(file, linked);
+        Host host(store);
+        QVERIFY(host.notice->isVisible());
+        QVERIFY(host.text().contains("“" + linked + "” is a link to another folder"));
+        QCOMPARE(host.text(), *store.notice());
+        QToolButton* reveal = host.button("reveal");
+        QVERIFY(reveal->isVisible());
+        QCOMPARE(reveal->text(), QString("Show the folder in the file manager"));
+        QVERIFY(QFileInfo::exists(photos.filePath("holiday.jpg")));
+    }
+
     void okHidesTheNoticeForTheRestOfTheRun()
     {
         const QString folder = dir.filePath("later");
