@@ -68,7 +68,7 @@ void TestSmallDialog::toldToWindowManager()
     }
     view.resize(260, 400);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitFor([&] { return managed(view.winId()); }, 5000));
     TextDialog dialog(words(asked), QStringLiteral("Shown name"), &view);
     dialog.open();
     const quintptr window = dialog.winId();
@@ -87,7 +87,8 @@ void TestSmallDialog::toldToWindowManager()
     const std::optional<QSize> smallest = ManagerHints::minimumSize(window);
     QVERIFY(smallest);
     QCOMPARE(ManagerHints::maximumSize(window), smallest);
-    QCOMPARE(*smallest, dialog.size());
+    // The server's word on the size can lag behind the dialog's own.
+    QVERIFY(QTest::qWaitFor([&] { return dialog.size() == *smallest; }, 5000));
 
     const QByteArrayList allowed = ManagerHints::atoms(window, "_NET_WM_ALLOWED_ACTIONS");
     QVERIFY(allowed.contains("_NET_WM_ACTION_CLOSE"));
