@@ -25,6 +25,17 @@ bool managing()
     return !window.isEmpty()
         && id.match(QString::fromLocal8Bit(Desktop::output(QStringLiteral("xprop"), { QStringLiteral("-id"), window, check }))).captured(1) == window;
 }
+
+// Openbox names itself before it listens for windows and drops the requests to map one
+// that come in between; it runs its start-up command once it listens, and that command
+// marks the root window.
+const QString startedMark = QStringLiteral("_DOVREL_TEST_WM_STARTED");
+
+bool started(WindowManager::Kind kind)
+{
+    return kind != WindowManager::Kind::Openbox
+        || Desktop::output(QStringLiteral("xprop"), { QStringLiteral("-root"), startedMark }).contains(" = 1");
+}
 }
 
 QString WindowManager::name(Kind kind)
@@ -48,7 +59,8 @@ QStringList WindowManager::command() const
 {
     switch (kind) {
     case Kind::Openbox:
-        return { QStringLiteral("openbox") };
+        return { QStringLiteral("openbox"), QStringLiteral("--startup"),
+            QStringLiteral("xprop -root -f %1 32c -set %1 1").arg(startedMark) };
     case Kind::Mutter:
         return { QStringLiteral("mutter"), QStringLiteral("--x11"), QStringLiteral("--replace") };
     case Kind::KWin:
@@ -118,5 +130,5 @@ bool WindowManager::start()
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start();
     return process.waitForStarted(waitMilliseconds)
-        && QTest::qWaitFor([this] { return process.state() == QProcess::Running && managing(); }, waitMilliseconds);
+        && QTest::qWaitFor([this] { return process.state() == QProcess::Running && managing() && started(kind); }, waitMilliseconds);
 }

@@ -37,10 +37,8 @@ TextDialog::Words TextDialog::renameShelf()
 }
 
 TextDialog::TextDialog(const Words& words, const QString& text, QWidget* parent)
-    : QDialog(parent)
+    : SmallDialog(dialogWidth, parent)
 {
-    // A small dialog has a title and a close button, nothing to minimise or maximise.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(words.title);
     setObjectName(QStringLiteral("textDialog"));
     auto* column = new QVBoxLayout(this);
@@ -86,8 +84,6 @@ TextDialog::TextDialog(const Words& words, const QString& text, QWidget* parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     column->addSpacing(4);
     column->addWidget(buttons);
-
-    setFixedWidth(dialogWidth);
 }
 
 QString TextDialog::text() const
@@ -117,5 +113,5 @@ bool TextDialog::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return SmallDialog::eventFilter(watched, event);
 }

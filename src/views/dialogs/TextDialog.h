@@ -1,15 +1,14 @@
 #pragma once
 
 #include "ShelfItem.h"
-
-#include <QDialog>
+#include "SmallDialog.h"
 
 class QLineEdit;
 class QPlainTextEdit;
 
 // A small dialog asking for one text: a title, an optional message, one labelled field and
 // two buttons, the second always "Cancel".
-class TextDialog : public QDialog {
+class TextDialog : public SmallDialog {
     Q_OBJECT
 
 public:

@@ -1,5 +1,6 @@
 #include "ItemRow.h"
 
+#include "Accent.h"
 #include "Desktop.h"
 #include "FileInfo.h"
 #include "ItemsFolder.h"
@@ -69,7 +70,7 @@ void ItemRow::paint(QPainter* painter, const QStyleOptionViewItem& option, const
     const QRectF row = QRectF(option.rect).adjusted(0, 0, 0, -gap);
     const bool hovered = option.state.testFlag(QStyle::State_MouseOver);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(withAlpha(palette.color(QPalette::Highlight), selected ? 0.25 : hovered ? 0.14 : 0.08));
+    painter->setBrush(withAlpha(Accent::fill(palette), selected ? 0.25 : hovered ? 0.14 : 0.08));
     painter->drawRoundedRect(row, rowRadius, rowRadius);
 
     QRectF content = row.adjusted(inset, inset, -inset, -inset);
@@ -85,16 +86,15 @@ void ItemRow::paint(QPainter* painter, const QStyleOptionViewItem& option, const
 
 void ItemRow::paintMark(QPainter* painter, const QRectF& area, bool selected, const QPalette& palette) const
 {
-    const QColor accent = palette.color(QPalette::Highlight);
     const QRectF circle = area.adjusted(1, 1, -1, -1);
     if (!selected) {
-        painter->setPen(QPen(accent, 1.5));
+        painter->setPen(QPen(Accent::ink(palette), 1.5));
         painter->setBrush(Qt::NoBrush);
         painter->drawEllipse(circle);
         return;
     }
     painter->setPen(Qt::NoPen);
-    painter->setBrush(accent);
+    painter->setBrush(Accent::fill(palette));
     painter->drawEllipse(circle);
     QPainterPath check;
     check.moveTo(circle.left() + circle.width() * 0.28, circle.top() + circle.height() * 0.52);
@@ -152,7 +152,7 @@ void ItemRow::paintPreview(QPainter* painter, const QRectF& area, const QImage& 
     QRectF target(QPointF(0, 0), fitting);
     target.moveCenter(area.center());
     painter->drawImage(target, preview);
-    painter->setPen(QPen(withAlpha(palette.color(QPalette::Highlight), 0.4), 0.5));
+    painter->setPen(QPen(withAlpha(Accent::fill(palette), 0.4), 0.5));
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(target);
 }
@@ -161,7 +161,7 @@ void ItemRow::paintSymbol(QPainter* painter, const QRectF& area, Symbols::Name s
 {
     QRect target(0, 0, symbolSize, symbolSize);
     target.moveCenter(area.center().toPoint());
-    Symbols::icon(symbol, palette.color(QPalette::Highlight)).paint(painter, target);
+    Symbols::icon(symbol, Accent::ink(palette)).paint(painter, target);
 }
 
 void ItemRow::paintTexts(QPainter* painter, const QRectF& area, const ShelfItem& item, const std::optional<QString>& path,

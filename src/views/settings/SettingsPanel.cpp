@@ -1,6 +1,7 @@
 #include "SettingsPanel.h"
 
 #include "AccentButton.h"
+#include "AccentText.h"
 #include "Autostart.h"
 #include "Bookmarks.h"
 #include "HotKeyHelp.h"
@@ -133,7 +134,7 @@ QVBoxLayout* SettingsPanel::addCard(const QString& title)
     rows->setSpacing(8);
     auto* heading = new QLabel(title, card);
     heading->setFont(TextStyle::headline(font()));
-    heading->setForegroundRole(QPalette::Highlight);
+    AccentText::follow(heading, QPalette::WindowText);
     rows->addWidget(heading);
     static_cast<QVBoxLayout*>(layout())->addWidget(card);
     return rows;

@@ -1,5 +1,7 @@
 #include "DragAllBar.h"
 
+#include "Accent.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QMouseEvent>
@@ -46,7 +48,7 @@ void DragAllBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QColor fill = palette().color(QPalette::Highlight);
+    QColor fill = Accent::fill(palette());
     fill.setAlphaF(0.18);
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
@@ -54,7 +56,7 @@ void DragAllBar::paintEvent(QPaintEvent*)
     QFont font = this->font();
     font.setWeight(QFont::DemiBold);
     painter.setFont(font);
-    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setPen(Accent::ink(palette(), palette().currentColorGroup()));
     painter.drawText(rect(), Qt::AlignCenter, label());
 }
 

@@ -1,5 +1,6 @@
 #include "DragOut.h"
 
+#include "Accent.h"
 #include "Classify.h"
 #include "Desktop.h"
 #include "DragKeyboard.h"
@@ -115,7 +116,7 @@ QPixmap DragOut::picture(const QList<Writer>& writers, qreal scale)
 
 bool DragOut::start(QWidget* source, const QList<ShelfItem>& items, Store& store)
 {
-    const QList<Writer> chosen = writers(items, store, source->palette().color(QPalette::Highlight));
+    const QList<Writer> chosen = writers(items, store, Accent::fill(source->palette()));
     if (chosen.isEmpty())
         return false;
     auto* drag = new QDrag(source);

@@ -1,5 +1,7 @@
 #include "DropHighlight.h"
 
+#include "Accent.h"
+
 #include <QEvent>
 #include <QPainter>
 
@@ -37,7 +39,7 @@ void DropHighlight::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(palette().color(QPalette::Highlight), lineWidth));
+    painter.setPen(QPen(Accent::ink(palette()), lineWidth));
     painter.setBrush(Qt::NoBrush);
     // Inside the edge: a window clips whatever would lie outside it.
     const double half = lineWidth / 2;

@@ -1,5 +1,6 @@
 #include "EmptyState.h"
 
+#include "Accent.h"
 #include "Symbols.h"
 #include "TextStyle.h"
 
@@ -37,7 +38,8 @@ void EmptyState::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(palette().color(QPalette::Highlight), lineWidth);
+    const QColor accent = Accent::ink(palette());
+    QPen pen(accent, lineWidth);
     // Qt measures dashes in line widths; the outline is 6 points on, 4 off.
     pen.setDashPattern({ 6 / lineWidth, 4 / lineWidth });
     painter.setPen(pen);
@@ -45,5 +47,5 @@ void EmptyState::paintEvent(QPaintEvent*)
     // Stroked inside the edge.
     const double half = lineWidth / 2;
     painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), radius - half, radius - half);
-    Symbols::icon(Symbols::Drop, palette().color(QPalette::Highlight)).paint(&painter, symbolPlace->geometry());
+    Symbols::icon(Symbols::Drop, accent).paint(&painter, symbolPlace->geometry());
 }

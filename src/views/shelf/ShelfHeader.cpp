@@ -1,5 +1,7 @@
 #include "ShelfHeader.h"
 
+#include "Accent.h"
+#include "AccentText.h"
 #include "MenuLook.h"
 #include "ShelfTitle.h"
 #include "Symbols.h"
@@ -39,6 +41,7 @@ ShelfHeader::ShelfHeader(bool hideButton, QWidget* parent)
     MenuLook::apply(menu);
     connect(menu, &QMenu::aboutToShow, this, &ShelfHeader::fillMenu);
     shelf->setFont(TextStyle::headline(font()));
+    AccentText::follow(shelf, QPalette::ButtonText);
     // The name takes what the buttons leave, no more than it needs.
     row->addWidget(shelf);
     row->addStretch(1);
@@ -112,16 +115,13 @@ void ShelfHeader::fillMenu()
 void ShelfHeader::showSymbols()
 {
     const QColor ink = palette().color(QPalette::ButtonText);
-    const QColor accent = palette().color(QPalette::Highlight);
+    const QColor accent = Accent::ink(palette());
     addNote->setIcon(Symbols::icon(Symbols::AddNote, ink));
     // On is a filled symbol in the accent colour, as the desktop's symbolic icons show it.
     select->setIcon(selecting ? Symbols::icon(Symbols::SelectOn, accent) : Symbols::icon(Symbols::Select, ink));
     pin->setIcon(pinned ? Symbols::icon(Symbols::PinOn, accent) : Symbols::icon(Symbols::Pin, ink));
     clear->setIcon(Symbols::icon(Symbols::Clear, ink));
     hide->setIcon(Symbols::icon(Symbols::Hide, ink));
-    QPalette tinted = shelf->palette();
-    tinted.setColor(QPalette::ButtonText, accent);
-    shelf->setPalette(tinted);
 }
 
 void ShelfHeader::changeEvent(QEvent* event)

@@ -1,5 +1,6 @@
 #include "ShelfView.h"
 
+#include "AccentText.h"
 #include "DragAllBar.h"
 #include "DragOut.h"
 #include "DropHighlight.h"
@@ -77,9 +78,7 @@ void ShelfView::build()
     column->addLayout(selectionPlace);
 
     resultLine = captionLine(this, QStringLiteral("result"));
-    QPalette accent = resultLine->palette();
-    accent.setColor(QPalette::WindowText, palette().color(QPalette::Highlight));
-    resultLine->setPalette(accent);
+    AccentText::follow(resultLine, QPalette::WindowText);
     column->addWidget(resultLine);
 
     actions = new ItemActions(store, intake, this);

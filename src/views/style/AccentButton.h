@@ -7,10 +7,4 @@
 class AccentButton : public QToolButton {
 public:
     AccentButton(const QString& text, QWidget* parent = nullptr);
-
-protected:
-    void changeEvent(QEvent* event) override;
-
-private:
-    void followAccent();
 };

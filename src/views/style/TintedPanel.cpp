@@ -1,5 +1,7 @@
 #include "TintedPanel.h"
 
+#include "Accent.h"
+
 #include <QPainter>
 
 TintedPanel::TintedPanel(const Look& look, QWidget* parent)
@@ -10,7 +12,7 @@ TintedPanel::TintedPanel(const Look& look, QWidget* parent)
 
 QColor TintedPanel::tinted(double opacity) const
 {
-    QColor color = look.tint.value_or(palette().color(QPalette::Highlight));
+    QColor color = look.tint.value_or(Accent::fill(palette()));
     color.setAlphaF(opacity);
     return color;
 }
