@@ -198,8 +198,11 @@ void PanelRoot::keepAskedPosition()
         move(*asked - geometry().topLeft() + pos());
         return;
     }
-    if (const std::optional<QPoint> real = PanelWindowHints::position(winId()); real && *real != *asked)
-        PanelWindowHints::moveTo(winId(), *asked);
+    // The server counts device pixels; Qt keeps a screen's corner the same in both.
+    const QPoint corner = screen()->geometry().topLeft();
+    const QPoint native = corner + (*asked - corner) * devicePixelRatioF();
+    if (const std::optional<QPoint> real = PanelWindowHints::position(winId()); real && *real != native)
+        PanelWindowHints::moveTo(winId(), native);
 }
 
 void PanelRoot::exposureChanged()

@@ -110,7 +110,6 @@ QPoint ShelfPanel::edgePosition(const QRect& area, QSize size)
 void ShelfPanel::create()
 {
     root = new PanelRoot(PanelWindowHints::compositing());
-    frameProxy = std::make_unique<FrameDropProxy>(root->winId());
     if (content) {
         // A close that comes after the owner is gone does nothing.
         QPointer<ShelfPanel> owner(this);
@@ -119,6 +118,7 @@ void ShelfPanel::create()
                 owner->hide();
         }));
     }
+    frameProxy = std::make_unique<FrameDropProxy>(root->winId());
     // The window hears of a drag before the part under the pointer does.
     qApp->installEventFilter(this);
 }

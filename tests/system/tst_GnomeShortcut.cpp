@@ -1,42 +1,23 @@
+#include "GnomeSettings.h"
 #include "GnomeShortcut.h"
 #include "SessionBus.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTest>
 
 // GNOME's custom shortcuts in a private settings database (dconf on the test's own session
-// bus, its database under the test's config folder), read and written beside the desktop's
-// own `gsettings` tool.
+// bus, its database under the test's config folder), checked with the desktop's own tool.
 namespace {
-const QString mediaKeys = QStringLiteral("org.gnome.settings-daemon.plugins.media-keys");
-const QString customSchema = QStringLiteral("org.gnome.settings-daemon.plugins.media-keys.custom-keybinding:");
+using namespace GnomeSettings;
+
 const QString usersPath = QStringLiteral("/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/custom0/");
 const QString command = QStringLiteral("/usr/bin/dovrel toggle");
-
-QString gsettings(const QStringList& arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("gsettings"), arguments);
-    tool.waitForFinished(10000);
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
 
 void setCustom(const QString& path, const QString& name, const QString& binding, const QString& runs)
 {
     gsettings({ QStringLiteral("set"), customSchema + path, QStringLiteral("name"), name });
     gsettings({ QStringLiteral("set"), customSchema + path, QStringLiteral("binding"), binding });
     gsettings({ QStringLiteral("set"), customSchema + path, QStringLiteral("command"), runs });
-}
-
-QString customList()
-{
-    return gsettings({ QStringLiteral("get"), mediaKeys, QStringLiteral("custom-keybindings") });
-}
-
-QString custom(const QString& path, const QString& key)
-{
-    return gsettings({ QStringLiteral("get"), customSchema + path, key });
 }
 
 GnomeShortcut dovrels()
@@ -59,7 +40,7 @@ private slots:
 
 void TestGnomeShortcut::init()
 {
-    gsettings({ QStringLiteral("reset"), mediaKeys, QStringLiteral("custom-keybindings") });
+    resetCustomList();
     gsettings({ QStringLiteral("reset"), QStringLiteral("org.gnome.desktop.wm.keybindings"), QStringLiteral("show-desktop") });
     for (const QString& path : { usersPath, GnomeShortcut::path })
         for (const QString& key : { QStringLiteral("name"), QStringLiteral("binding"), QStringLiteral("command") })

@@ -27,7 +27,7 @@ void DragSelection::offer(const QMimeData& data)
 {
     if (!connection) {
         const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        if (!x11)
+        if (!x11 || !x11->connection())
             return;
         connection = x11->connection();
         selection = atom("XdndSelection");

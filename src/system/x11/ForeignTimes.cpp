@@ -71,7 +71,8 @@ ForeignTimes::~ForeignTimes() = default;
 void ForeignTimes::install()
 {
     const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || installed)
+    // The offscreen platform offers the interface with no display behind it.
+    if (!x11 || !x11->display() || installed)
         return;
     installed = new ForeignTimes;
     int opcode = 0, event = 0, error = 0;

@@ -1,10 +1,10 @@
+#include "GnomeSettings.h"
 #include "HotKeyHelp.h"
 #include "SessionBus.h"
 #include "SettingsPanel.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -13,19 +13,9 @@
 // The settings panel's help for the hot key in a GNOME session whose settings live in a
 // private dconf database on the test's own session bus.
 namespace {
-const QString mediaKeys = QStringLiteral("org.gnome.settings-daemon.plugins.media-keys");
-
-QString gsettings(const QStringList& arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("gsettings"), arguments);
-    tool.waitForFinished(10000);
-    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
-}
-
 QString dovrelBinding(const QString& key)
 {
-    return gsettings({ QStringLiteral("get"), QStringLiteral("org.gnome.settings-daemon.plugins.media-keys.custom-keybinding:") + GnomeShortcut::path, key });
+    return GnomeSettings::custom(GnomeShortcut::path, key);
 }
 }
 
@@ -57,7 +47,7 @@ private slots:
     void init()
     {
         qputenv("XDG_CURRENT_DESKTOP", "GNOME");
-        gsettings({ QStringLiteral("reset"), mediaKeys, QStringLiteral("custom-keybindings") });
+        GnomeSettings::resetCustomList();
     }
 
     void cleanup() { panel.reset(); }
@@ -80,7 +70,7 @@ private slots:
         QVERIFY(shown("addShortcut"));
         QVERIFY(!shown("removeShortcut"));
         QVERIFY(part<QLabel>("hotKeyStatus")->text().contains(QStringLiteral("only while one of its windows is active")));
-        QCOMPARE(gsettings({ QStringLiteral("get"), mediaKeys, QStringLiteral("custom-keybindings") }), QStringLiteral("@as []"));
+        QCOMPARE(GnomeSettings::customList(), QStringLiteral("@as []"));
 
         QTest::mouseClick(part<QPushButton>("addShortcut"), Qt::LeftButton);
         QCOMPARE(part<QLabel>("hotKeyStatus")->text(), QStringLiteral("Ctrl+Alt+D is set up in the desktop's shortcuts."));
@@ -95,7 +85,7 @@ private slots:
         QVERIFY(shown("removeShortcut"));
         QTest::mouseClick(part<QPushButton>("removeShortcut"), Qt::LeftButton);
         QVERIFY(shown("addShortcut"));
-        QCOMPARE(gsettings({ QStringLiteral("get"), mediaKeys, QStringLiteral("custom-keybindings") }), QStringLiteral("@as []"));
+        QCOMPARE(GnomeSettings::customList(), QStringLiteral("@as []"));
     }
 
     void elsewhereItSaysHowToBindTheCommand()
