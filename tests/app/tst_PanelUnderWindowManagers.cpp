@@ -85,17 +85,12 @@ bool moveWindow(quintptr window, const QRect& place)
         && QTest::qWaitFor(moved, waitMilliseconds);
 }
 
-// The shown window titled `title`, or 0.
-quintptr windowTitled(const QString& title)
+// Clicks at `point` and returns the window that has the keyboard focus then.
+quintptr clickWindowAt(QPoint point)
 {
-    quintptr window = 0;
-    const bool found = QTest::qWaitFor([&] {
-        const QByteArray listed = Desktop::output(QStringLiteral("xdotool"),
-            { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^%1$").arg(title) });
-        window = listed.split('\n').first().trimmed().toULongLong();
-        return window != 0;
-    }, waitMilliseconds);
-    return found ? window : 0;
+    xdotool({ QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1") });
+    quintptr focused = 0;
+    return QTest::qWaitFor([&] { return (focused = Desktop::focusedWindow()) > 1; }, waitMilliseconds) ? focused : 0;
 }
 
 // Clicks `window` at `point`, as a user does before working in it; true once it has the
@@ -140,22 +135,20 @@ struct Screen {
             return false;
         }
         dragger = std::make_unique<Peer>(QStringList { QStringLiteral("drag"), file });
-        draggerWindow = placeWindowOf(*dragger, QStringLiteral("x11_peer drag"), draggerPlace);
+        draggerWindow = placeWindowOf(*dragger, draggerPlace);
         // Under i3 the covering window is tiled, so it fills the whole screen, below the
         // windows that float: the program the user drags from and the panel.
         cover = std::make_unique<Peer>(QStringList { QStringLiteral("still") });
-        coverWindow = placeWindowOf(*cover, QStringLiteral("x11_peer still"), kind == Kind::I3 ? std::nullopt : std::optional(coverPlace));
+        coverWindow = placeWindowOf(*cover, kind == Kind::I3 ? std::nullopt : std::optional(coverPlace));
         return draggerWindow && coverWindow;
     }
 
-    // Moves the other program's window, once shown and clicked, to `place`; the window, or
-    // 0. Found by its title: the window focused after the click may still be the one before,
-    // where the window manager is slow to move the focus.
-    static quintptr placeWindowOf(Peer& peer, const QString& title, const std::optional<QRect>& place)
+    // Moves the other program's window, once shown, to `place`; the window, or 0.
+    static quintptr placeWindowOf(Peer& peer, const std::optional<QRect>& place)
     {
         const std::optional<QPoint> centre = peer.waitUntilShown();
-        const quintptr window = centre ? windowTitled(title) : 0;
-        if (!window || !clickWindow(window, *centre) || (place && !moveWindow(window, *place))) {
+        const quintptr window = centre ? clickWindowAt(*centre) : 0;
+        if (!window || (place && !moveWindow(window, *place))) {
             const QRect frame = Desktop::placed(window).frame;
             qWarning("window %llu not placed: at %d,%d %dx%d", quint64(window), frame.x(), frame.y(), frame.width(), frame.height());
             return 0;
