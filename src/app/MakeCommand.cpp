@@ -94,6 +94,8 @@ public:
         : doing(doing)
         , terminal(::isatty(STDERR_FILENO) == 1)
     {
+        // Said at once, since short work may never report a step.
+        show(0, 0);
     }
     ~ProgressLine()
     {
