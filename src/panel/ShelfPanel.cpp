@@ -1,6 +1,5 @@
 #include "ShelfPanel.h"
 
-#include "FrameDropProxy.h"
 #include "PanelRoot.h"
 #include "PanelWindowHints.h"
 
@@ -118,7 +117,6 @@ void ShelfPanel::create()
                 owner->hide();
         }));
     }
-    frameProxy = std::make_unique<FrameDropProxy>(root->winId());
     // The window hears of a drag before the part under the pointer does.
     qApp->installEventFilter(this);
 }
