@@ -1,5 +1,6 @@
 #include "ShelfPanel.h"
 
+#include "FrameDropProxy.h"
 #include "PanelRoot.h"
 #include "PanelWindowHints.h"
 
@@ -117,6 +118,7 @@ void ShelfPanel::create()
                 owner->hide();
         }));
     }
+    frameProxy = std::make_unique<FrameDropProxy>(root->winId());
     // The window hears of a drag before the part under the pointer does.
     qApp->installEventFilter(this);
 }

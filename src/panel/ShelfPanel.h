@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class FrameDropProxy;
 class PanelRoot;
 class QTimer;
 class QWidget;
@@ -83,6 +84,7 @@ private:
     Store* shelfStore = nullptr;
     Content content;
     PanelRoot* root = nullptr;
+    std::unique_ptr<FrameDropProxy> frameProxy;
     bool shownAutomatically = false;
     // Asks again whether the window manager has withdrawn the window, while a showing waits
     // for that; the panel counts as shown meanwhile.

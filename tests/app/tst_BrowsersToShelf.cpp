@@ -132,7 +132,6 @@ private slots:
     // in each drag, after Chromium has watched the stack a while.
     void pictureFromChromiumOverAnotherWindow()
     {
-        QSKIP("the panel's frame proxy for Chromium made drops from Qt programs unreliable; it is switched off until that is understood");
         firefox.reset();
         PeerProgram beneath;
         QVERIFY(beneath.startMousepad(QRect(700, 40, 570, 900)));
