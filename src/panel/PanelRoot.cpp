@@ -198,6 +198,10 @@ void PanelRoot::keepAskedPosition()
         move(*asked - geometry().topLeft() + pos());
         return;
     }
+    // The widget may keep the asked position while its window kept the corner read back;
+    // Qt places drops by the window's.
+    if (windowHandle()->position() != *asked)
+        windowHandle()->setPosition(*asked);
     // The server counts device pixels; Qt keeps a screen's corner the same in both.
     const QPoint corner = screen()->geometry().topLeft();
     const QPoint native = corner + (*asked - corner) * devicePixelRatioF();

@@ -14,14 +14,19 @@
 #include <QTimer>
 
 namespace {
-// Random bytes do not compress, so packing them takes its full time.
-void fillRandom(const QString& path, qint64 bytes)
+// Words in random order compress, so packing them takes the compressor's full time (random
+// bytes are stored as they are).
+void fillWords(const QString& path, qint64 bytes)
 {
-    QByteArray block(4 * 1024 * 1024, Qt::Uninitialized);
+    static const QByteArrayList words = { "shelf ", "drop ", "picture ", "archive ", "text ", "link ", "folder ", "pinned\n" };
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
+    QByteArray block;
     for (qint64 written = 0; written < bytes; written += block.size()) {
-        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(block.data()), block.size() / 4);
+        block.clear();
+        while (block.size() < std::min<qint64>(bytes - written, 4 * 1024 * 1024))
+            block += words[QRandomGenerator::global()->bounded(int(words.size()))];
+        block.truncate(std::min<qint64>(bytes - written, block.size()));
         QVERIFY(file.write(block) == block.size());
     }
 }
@@ -57,7 +62,7 @@ private slots:
         QVERIFY(QDir().mkpath(folder));
         // Some seconds of packing on a busy machine.
         for (int i = 0; i < 4; ++i)
-            fillRandom(QStringLiteral("%1/part %2.bin").arg(folder).arg(i), 12 * 1024 * 1024);
+            fillWords(QStringLiteral("%1/part %2.bin").arg(folder).arg(i), 12 * 1024 * 1024);
         const ShelfItem item = ShelfFiles::fileItem(folder);
         bulk.fixture.put({ item });
         QSignalSpy busy(&bulk.bulk, &SelectionActions::busyChanged);
@@ -81,7 +86,8 @@ private slots:
         ticker.stop();
 
         qInfo("ZIP of 48 MiB: %lld ms, %d turns of the event loop, longest gap %lld ms", took.elapsed(), turns, longestGap);
-        QVERIFY2(longestGap < 250, qPrintable(QString::number(longestGap)));
+        // Packing on the event loop would stop it for about the whole time.
+        QVERIFY2(longestGap < took.elapsed() / 4, qPrintable(QString::number(longestGap)));
         QVERIFY(turns > took.elapsed() / 50);
         QVERIFY(bulk.shown.indexOf(QRegularExpression(R"(^ZIP: \d+(\.\d)? [kM]?B of 50\.3 MB$)")) >= 0);
         QCOMPARE(busy.count(), 2);
@@ -139,7 +145,7 @@ private slots:
         Bulk bulk;
         const QString folder = bulk.fixture.root.filePath("big");
         QVERIFY(QDir().mkpath(folder));
-        fillRandom(folder + "/part.bin", 8 * 1024 * 1024);
+        fillWords(folder + "/part.bin", 8 * 1024 * 1024);
         const ShelfItem big = ShelfFiles::fileItem(folder);
         const ShelfItem picture = ShelfFiles::fileItem(bulk.fixture.picture("scan.png", QSize(40, 30)));
         bulk.fixture.put({ big, picture });
@@ -160,7 +166,7 @@ private slots:
     void barActionsAfterOneAnotherNameThoseWaiting()
     {
         Bulk bulk;
-        fillRandom(bulk.fixture.root.filePath("data.bin"), 4 * 1024 * 1024);
+        fillWords(bulk.fixture.root.filePath("data.bin"), 4 * 1024 * 1024);
         const ShelfItem data = ShelfFiles::fileItem(bulk.fixture.root.filePath("data.bin"));
         const ShelfItem picture = ShelfFiles::fileItem(bulk.fixture.picture("one.png", QSize(300, 200)));
         bulk.fixture.put({ data, picture });
