@@ -63,7 +63,7 @@ class TestDragOutToPeers : public QObject {
     {
         Peer dragger({ QStringLiteral("drag"), file });
         const std::optional<QPoint> centre = dragger.waitUntilShown();
-        if (!centre || !pressAndMove(*centre) || !dragger.waitFor("exec") || !releaseAt(desktop) || !dragger.waitFor("done"))
+        if (!centre || !dragger.dragFrom(*centre) || !releaseAt(desktop) || !dragger.waitFor("done"))
             return false;
         QProcess copier;
         copier.start(QStringLiteral("xclip"), { QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-quiet") });

@@ -43,7 +43,7 @@ class TestDragToShelf : public QObject {
 
     bool startDrag()
     {
-        return pressAndMove(draggerCentre) && dragger->waitFor("exec");
+        return dragger->dragFrom(draggerCentre);
     }
 
     bool endDragAt(QPoint at)

@@ -85,14 +85,6 @@ bool moveWindow(quintptr window, const QRect& place)
         && QTest::qWaitFor(moved, waitMilliseconds);
 }
 
-// Clicks at `point` and returns the window that has the keyboard focus then.
-quintptr clickWindowAt(QPoint point)
-{
-    xdotool({ QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1") });
-    quintptr focused = 0;
-    return QTest::qWaitFor([&] { return (focused = Desktop::focusedWindow()) > 1; }, waitMilliseconds) ? focused : 0;
-}
-
 // Clicks `window` at `point`, as a user does before working in it; true once it has the
 // keyboard focus.
 bool clickWindow(quintptr window, QPoint point)
@@ -143,12 +135,15 @@ struct Screen {
         return draggerWindow && coverWindow;
     }
 
-    // Moves the other program's window, once shown, to `place`; the window, or 0.
+    // Moves the other program's window, once shown, to `place`; the window, or 0. It is
+    // clicked first, as a user would, so the window manager is done placing it when it is
+    // moved; a window manager may still place it elsewhere than the program saw at first.
     static quintptr placeWindowOf(Peer& peer, const std::optional<QRect>& place)
     {
-        const std::optional<QPoint> centre = peer.waitUntilShown();
-        const quintptr window = centre ? clickWindowAt(*centre) : 0;
-        if (!window || (place && !moveWindow(window, *place))) {
+        const quintptr window = peer.waitUntilShown() ? peer.window() : 0;
+        const auto viewable = [&] { return Desktop::placed(window).viewable; };
+        if (!window || !QTest::qWaitFor(viewable, waitMilliseconds) || !clickWindow(window, Desktop::placed(window).frame.center())
+            || (place && !moveWindow(window, *place))) {
             const QRect frame = Desktop::placed(window).frame;
             qWarning("window %llu not placed: at %d,%d %dx%d", quint64(window), frame.x(), frame.y(), frame.width(), frame.height());
             return 0;
@@ -231,8 +226,6 @@ private slots:
         const QByteArray test = QTest::currentTestFunction();
         if (kind != Kind::I3 && test == "mainWindowFitsItsTile")
             QSKIP("only a tiling window manager sizes the main window itself");
-        if (kind == Kind::KWin && test == "dragShowsItAndTheDropLands")
-            QSKIP("the drag from another program under KWin is still to be made dependable");
         std::unique_ptr<Screen>& made = screens[kind];
         if (!made) {
             made = std::make_unique<Screen>(kind);
@@ -303,7 +296,7 @@ private slots:
     void dragShowsItAndTheDropLands()
     {
         QVERIFY(clickWindow(screen->draggerWindow, draggerPlace.center()));
-        QVERIFY(pressAndMove(draggerPlace.center()) && screen->dragger->waitFor("exec"));
+        QVERIFY(screen->dragger->dragFrom(draggerPlace.center()));
         QTRY_VERIFY_WITH_TIMEOUT(panelShown(), waitMilliseconds);
         const quintptr panel = *RunningDovrel::panel();
         QTRY_COMPARE_WITH_TIMEOUT(Desktop::placed(panel).frame, atTheEdge, waitMilliseconds);

@@ -49,9 +49,26 @@ std::optional<QByteArray> Peer::waitFor(const QByteArray& word, int milliseconds
 std::optional<QPoint> Peer::waitUntilShown()
 {
     const QList<QByteArray> parts = waitFor("ready", 30'000).value_or(QByteArray()).split(' ');
-    if (parts.size() != 2)
+    if (parts.size() < 2)
         return std::nullopt;
+    shown = parts.value(2).toULongLong();
     return QPoint(parts[0].toInt(), parts[1].toInt());
+}
+
+// A window manager may hold back the first motions after a press while it decides whether
+// the press focuses the window (KWin), so steps go on until the drag began.
+bool Peer::dragFrom(QPoint at)
+{
+    if (!xdotool({ QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("mousedown"), QStringLiteral("1") }))
+        return false;
+    constexpr int steps = 40;
+    for (int step = 1; step <= steps; ++step) {
+        if (!pointerTo(at + QPoint(8 * step, step)))
+            return false;
+        if (waitFor("exec", step < steps ? 100 : 10'000))
+            return true;
+    }
+    return false;
 }
 
 bool xdotool(const QStringList& arguments)

@@ -20,11 +20,18 @@ public:
 
     // What follows `word` on the next line starting with it; absent when none came in time.
     std::optional<QByteArray> waitFor(const QByteArray& word, int milliseconds = 10000);
-    // Where the centre of its window is once it is shown; absent when it was not.
+    // Where the centre of its window is once it is shown, as the program sees it; absent
+    // when it was not. A window manager that places the window later moves it from there.
     std::optional<QPoint> waitUntilShown();
+    // The X window it showed; 0 until it was shown.
+    quintptr window() const { return shown; }
+    // Presses the left button at `at` in its window and moves on in steps until it says its
+    // drag began; true then.
+    bool dragFrom(QPoint at);
 
 private:
     QProcess process;
+    quintptr shown = 0;
 };
 
 // Runs xdotool with `arguments` on the test's display; true when it succeeded.

@@ -1,9 +1,9 @@
 // Another program on the test's X server.
-//   x11_peer drag FILE  a window that drags FILE when pressed and moved in; prints "ready X Y"
-//                       (its centre on the screen), "exec NS" right before each drag starts
+//   x11_peer drag FILE  a window that drags FILE when pressed and moved in; prints "ready X Y ID"
+//                       (its centre on the screen as Qt sees it, and its X window), "exec NS" right before each drag starts
 //                       (the steady clock in nanoseconds), "accepted" when the window under
 //                       the pointer takes it and "done" when it ended
-//   x11_peer still      a window that does nothing with the pointer; prints "ready X Y"
+//   x11_peer still      a window that does nothing with the pointer; prints "ready X Y ID"
 //   x11_peer claim N    takes the XdndSelection N times with the same window, prints "claimed"
 //   x11_peer grab       grabs Ctrl+Alt+D in every lock variant, prints "grabbed" and then
 //                       "pressed" for every press it receives
@@ -40,7 +40,8 @@ int showWindow(int argc, char* argv[], std::optional<QString> file)
     QObject::connect(&window, &DragWindow::accepted, [] { say("accepted"); });
     QObject::connect(&window, &DragWindow::dragEnded, [] { say("done"); });
     QObject::connect(&window, &DragWindow::shown, [&] {
-        say("ready " + QByteArray::number(window.centre().x()) + ' ' + QByteArray::number(window.centre().y()));
+        say("ready " + QByteArray::number(window.centre().x()) + ' ' + QByteArray::number(window.centre().y()) + ' '
+            + QByteArray::number(window.winId()));
     });
     window.show();
     return app.exec();
