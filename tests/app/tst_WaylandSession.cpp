@@ -99,6 +99,24 @@ class TestWaylandSession : public QObject {
         });
     }
 
+    // Mutter remembers the program it last carried a drag into, and puts its drop window
+    // over a program only when the pointer comes to it from another window. When Mutter sees
+    // the drag begin only after the pointer has left the panel (on a loaded machine), a
+    // drag straight back into that program finds nothing until the pointer has been over
+    // another window, as a hand moving about would be.
+    bool carriedInto(QPoint at)
+    {
+        const QByteArray over = "over " + QByteArray::number(at.x()) + ' ' + QByteArray::number(at.y());
+        const QPoint panel = panelFrame().center();
+        return QTest::qWaitFor([&] {
+            if (pointer.moveTo(at + QPoint(1, 0)) && pointer.moveTo(at) && wayland->waitFor(over, 200))
+                return true;
+            pointer.glideTo(panel, 40);
+            pointer.glideTo(at, 40);
+            return false;
+        }, waitMilliseconds);
+    }
+
     bool dropOnThePanel()
     {
         const QPoint centre = panelFrame().center();
@@ -217,8 +235,7 @@ private slots:
         QVERIFY(RunningDovrel::put(added));
         QVERIFY(pointerInXWindow(RunningDovrel::firstRow(), RunningDovrel::panel()));
         QVERIFY(pointer.press() && pointer.glideTo(elsewhere, 10));
-        const QByteArray over = "over " + QByteArray::number(elsewhere.x()) + ' ' + QByteArray::number(elsewhere.y());
-        QVERIFY(pointer.moveUntil(elsewhere, [&] { return wayland->waitFor(over, 200).has_value(); }));
+        QVERIFY(carriedInto(elsewhere));
         QVERIFY(pointer.release());
         QCOMPARE(wayland->waitFor("received"), received);
     }
