@@ -10,30 +10,48 @@ DuplicateIndex::DuplicateIndex(const QList<ShelfItem>& items)
         insert(item);
 }
 
+template<typename Found>
+void DuplicateIndex::forEachMatch(const ShelfItem& item, Found found) const
+{
+    if (item.kind != ItemKind::File) {
+        for (auto [it, end] = texts.equal_range(textKey(item)); it != end; ++it)
+            found(*it);
+        return;
+    }
+    for (auto [it, end] = paths.equal_range(TextRules::canonical(item.path)); it != end; ++it)
+        found(*it);
+    if (!item.original)
+        return;
+    for (auto [it, end] = originals.equal_range(originalKey(*item.original)); it != end; ++it)
+        if (sameOriginal(it->first, *item.original))
+            found(it->second);
+}
+
 bool DuplicateIndex::contains(const ShelfItem& item) const
 {
-    if (item.kind != ItemKind::File)
-        return texts.contains(textKey(item));
-    if (paths.contains(TextRules::canonical(item.path)))
-        return true;
-    if (!item.original)
-        return false;
-    const auto candidates = originals.equal_range(originalKey(*item.original));
-    for (auto it = candidates.first; it != candidates.second; ++it)
-        if (sameOriginal(*it, *item.original))
-            return true;
-    return false;
+    bool found = false;
+    forEachMatch(item, [&](qsizetype) { found = true; });
+    return found;
 }
 
 void DuplicateIndex::insert(const ShelfItem& item)
 {
+    const qsizetype at = count++;
     if (item.kind != ItemKind::File) {
-        texts.insert(textKey(item));
+        texts.insert(textKey(item), at);
         return;
     }
-    paths.insert(TextRules::canonical(item.path));
+    paths.insert(TextRules::canonical(item.path), at);
     if (item.original)
-        originals.insert(originalKey(*item.original), *item.original);
+        originals.insert(originalKey(*item.original), { *item.original, at });
+}
+
+QList<bool> DuplicateIndex::heldIn(const QList<ShelfItem>& items) const
+{
+    QList<bool> held(count, false);
+    for (const ShelfItem& item : items)
+        forEachMatch(item, [&](qsizetype at) { held[at] = true; });
+    return held;
 }
 
 bool DuplicateIndex::sameOriginal(const ShelfItem::Original& a, const ShelfItem::Original& b)
@@ -45,12 +63,12 @@ bool DuplicateIndex::sameOriginal(const ShelfItem::Original& a, const ShelfItem:
     return !a.modified || std::fabs(a.modified->seconds() - b.modified->seconds()) < 1.0;
 }
 
-QString DuplicateIndex::textKey(const ShelfItem& item)
+DuplicateIndex::TextKey DuplicateIndex::textKey(const ShelfItem& item)
 {
-    return textValue(item.kind) + u':' + TextRules::canonical(item.text);
+    return { int(item.kind), TextRules::canonical(item.text) };
 }
 
-QString DuplicateIndex::originalKey(const ShelfItem::Original& original)
+DuplicateIndex::OriginalKey DuplicateIndex::originalKey(const ShelfItem::Original& original)
 {
-    return TextRules::canonical(original.name) + u'\0' + (original.size ? QString::number(*original.size) : QString());
+    return { TextRules::canonical(original.name), original.size.value_or(-1) };
 }

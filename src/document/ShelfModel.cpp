@@ -29,13 +29,15 @@ QList<ShelfItem> ShelfModel::add(const QList<ShelfItem>& items)
 {
     ensureOne();
     QList<ShelfItem>& shelfItems = shelves[currentIndex()].items;
-    DuplicateIndex index(shelfItems);
+    const QList<bool> held = DuplicateIndex(items).heldIn(shelfItems);
+    // Of items equivalent to each other, the last one is kept.
+    DuplicateIndex kept;
     QList<ShelfItem> fresh;
-    for (auto it = items.crbegin(); it != items.crend(); ++it) {
-        if (index.contains(*it))
+    for (qsizetype i = items.size() - 1; i >= 0; --i) {
+        if (held[i] || kept.contains(items[i]))
             continue;
-        index.insert(*it);
-        fresh.prepend(*it);
+        kept.insert(items[i]);
+        fresh.prepend(items[i]);
     }
     shelfItems = fresh + shelfItems;
     return fresh;
@@ -45,7 +47,7 @@ bool ShelfModel::contains(const ShelfItem& item, int shelfIndex) const
 {
     if (shelfIndex < 0 || shelfIndex >= shelves.size())
         return false;
-    return DuplicateIndex(shelves[shelfIndex].items).contains(item);
+    return DuplicateIndex({ item }).heldIn(shelves[shelfIndex].items).first();
 }
 
 QUuid ShelfModel::newShelf()

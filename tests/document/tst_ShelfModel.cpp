@@ -133,6 +133,20 @@ private slots:
         QCOMPARE(added[0].id, second.id);
     }
 
+    void aBatchLeavesOutWhatTheShelfHoldsAndKeepsItsOrder()
+    {
+        using O = ShelfItem::Original;
+        ShelfModel model;
+        model.shelves[0].items = { textItem("a"), fileItem("/x/1/p", O { "p", 5, Date(1000) }) };
+        const ShelfItem b = textItem("b"), c = textItem("c");
+        const auto added = model.add({ b, textItem("a"), fileItem("/x/2/p", O { "p", 5, Date(1000) }), c, textItem("b") });
+        QCOMPARE(added.size(), 2);
+        QCOMPARE(added[0].text, QString("c"));
+        QCOMPARE(added[1].text, QString("b"));
+        QCOMPARE(model.shelves[0].items.size(), 4);
+        QCOMPARE(model.shelves[0].items[2].text, QString("a"));
+    }
+
     void newShelfIsNumberedAndCurrent()
     {
         ShelfModel model;
