@@ -13,11 +13,16 @@ DuplicateIndex::DuplicateIndex(const QList<ShelfItem>& items)
 template<typename Found>
 void DuplicateIndex::forEachMatch(const ShelfItem& item, Found found) const
 {
+    // Keys cost a pass over the text; none are made for a kind the index has none of.
     if (item.kind != ItemKind::File) {
+        if (texts.isEmpty())
+            return;
         for (auto [it, end] = texts.equal_range(textKey(item)); it != end; ++it)
             found(*it);
         return;
     }
+    if (paths.isEmpty())
+        return;
     for (auto [it, end] = paths.equal_range(TextRules::canonical(item.path)); it != end; ++it)
         found(*it);
     if (!item.original)
