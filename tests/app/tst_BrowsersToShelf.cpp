@@ -107,7 +107,6 @@ private slots:
         QFETCH(QPoint, from);
         QFETCH(bool, selectFirst);
         QFETCH(QString, item);
-        QSKIP("Not yet dependable: in about one run of three the first drags out of a Firefox just started bring nothing to the panel");
         if (!firefox) {
             firefox = std::make_unique<PeerProgram>();
             QVERIFY(firefox->startFirefox(server.url("/")));
