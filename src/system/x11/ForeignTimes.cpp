@@ -4,7 +4,6 @@
 #include "XDisplay.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -70,15 +69,14 @@ ForeignTimes::~ForeignTimes() = default;
 
 void ForeignTimes::install()
 {
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    // The offscreen platform offers the interface with no display behind it.
-    if (!x11 || !x11->display() || installed)
+    Display* display = XDisplay::ofQt();
+    if (!display || installed)
         return;
     installed = new ForeignTimes;
     int opcode = 0, event = 0, error = 0;
-    if (!XQueryExtension(x11->display(), "XInputExtension", &installed->inputOpcode, &event, &error))
+    if (!XQueryExtension(display, "XInputExtension", &installed->inputOpcode, &event, &error))
         installed->inputOpcode = -1;
-    if (XQueryExtension(x11->display(), "XFIXES", &opcode, &installed->fixesEvent, &error))
+    if (XQueryExtension(display, "XFIXES", &opcode, &installed->fixesEvent, &error))
         installed->fixesEvent += XFixesSelectionNotify;
     else
         installed->fixesEvent = -1;

@@ -1,7 +1,8 @@
 #include "FrameDropProxy.h"
 
+#include "XDisplay.h"
+
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -9,12 +10,6 @@
 #include <xcb/xcb.h>
 
 namespace {
-Display* qtDisplay()
-{
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->display() : nullptr;
-}
-
 void setProxy(Display* display, Window on, Window proxy)
 {
     XChangeProperty(display, on, XInternAtom(display, "XdndProxy", False), XA_WINDOW, 32, PropModeReplace,
@@ -37,7 +32,7 @@ bool hasName(Display* display, Window window)
 FrameDropProxy::FrameDropProxy(quintptr window)
     : window(window)
 {
-    Display* display = qtDisplay();
+    Display* display = XDisplay::ofQt();
     if (!display)
         return;
     // By the XDND rules a proxy names itself as well.
@@ -69,7 +64,7 @@ bool FrameDropProxy::nativeEventFilter(const QByteArray& eventType, void* messag
 
 void FrameDropProxy::framed(quintptr frame)
 {
-    Display* display = qtDisplay();
+    Display* display = XDisplay::ofQt();
     this->frame = 0;
     if (frame == DefaultRootWindow(display))
         return;
@@ -90,7 +85,7 @@ void FrameDropProxy::framed(quintptr frame)
 // shaped is left alone.
 void FrameDropProxy::reshaped()
 {
-    Display* display = qtDisplay();
+    Display* display = XDisplay::ofQt();
     if (!frame || !display)
         return;
     Bool boundingShaped = False, clipShaped = False;

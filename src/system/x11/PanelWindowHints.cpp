@@ -1,17 +1,11 @@
 #include "PanelWindowHints.h"
 
-#include <QGuiApplication>
+#include "XDisplay.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace {
-Display* qtDisplay()
-{
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->display() : nullptr;
-}
-
 Atom atom(Display* display, const char* name)
 {
     return XInternAtom(display, name, False);
@@ -57,7 +51,7 @@ bool hasState(Display* display, Window window, Atom state)
 
 void PanelWindowHints::prepareForMapping(quintptr window)
 {
-    Display* display = qtDisplay();
+    Display* display = XDisplay::ofQt();
     if (!display)
         return;
     // Qt adds its own states to these when it maps the window.
@@ -78,7 +72,7 @@ void PanelWindowHints::prepareForMapping(quintptr window)
 
 bool PanelWindowHints::withdrawn(quintptr window)
 {
-    Display* display = qtDisplay();
+    Display* display = XDisplay::ofQt();
     if (!display)
         return true;
     const Atom wmState = atom(display, "WM_STATE");
@@ -98,7 +92,7 @@ bool PanelWindowHints::withdrawn(quintptr window)
 
 void PanelWindowHints::restate(quintptr window)
 {
-    Display* display = qtDisplay();
+    Display* display = XDisplay::ofQt();
     if (!display)
         return;
     askWindowManager(display, window, "_NET_WM_DESKTOP", everyDesktop, 1);
@@ -111,7 +105,7 @@ void PanelWindowHints::restate(quintptr window)
 
 void PanelWindowHints::wantsNoAttention(quintptr window)
 {
-    Display* display = qtDisplay();
+    Display* display = XDisplay::ofQt();
     if (!display)
         return;
     const long remove = 0;
@@ -121,7 +115,7 @@ void PanelWindowHints::wantsNoAttention(quintptr window)
 
 std::optional<QPoint> PanelWindowHints::position(quintptr window)
 {
-    Display* display = qtDisplay();
+    Display* display = XDisplay::ofQt();
     if (!display)
         return std::nullopt;
     int x = 0, y = 0;
@@ -133,7 +127,7 @@ std::optional<QPoint> PanelWindowHints::position(quintptr window)
 
 void PanelWindowHints::moveTo(quintptr window, QPoint position)
 {
-    Display* display = qtDisplay();
+    Display* display = XDisplay::ofQt();
     if (!display)
         return;
     XMoveWindow(display, window, position.x(), position.y());
@@ -142,7 +136,7 @@ void PanelWindowHints::moveTo(quintptr window, QPoint position)
 
 bool PanelWindowHints::takeFocus(quintptr window)
 {
-    Display* display = qtDisplay();
+    Display* display = XDisplay::ofQt();
     if (!display)
         return false;
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
@@ -152,7 +146,7 @@ bool PanelWindowHints::takeFocus(quintptr window)
 
 bool PanelWindowHints::compositing()
 {
-    Display* display = qtDisplay();
+    Display* display = XDisplay::ofQt();
     if (!display)
         return false;
     const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(display));

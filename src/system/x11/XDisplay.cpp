@@ -1,5 +1,6 @@
 #include "XDisplay.h"
 
+#include <QGuiApplication>
 #include <QSocketNotifier>
 
 #include <X11/Xlib.h>
@@ -33,6 +34,12 @@ XDisplay::XDisplay(Display* display, Handler handler)
 XDisplay::~XDisplay()
 {
     XCloseDisplay(display);
+}
+
+_XDisplay* XDisplay::ofQt()
+{
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->display() : nullptr;
 }
 
 unsigned long XDisplay::root() const

@@ -20,6 +20,9 @@ public:
 
     // Connects to the display DISPLAY names; absent where there is none.
     static std::unique_ptr<XDisplay> open(Handler handler);
+    // Qt's own connection, for requests about Qt's windows; null where Qt has no X11
+    // display (the offscreen platform offers the interface with none behind it).
+    static _XDisplay* ofQt();
     ~XDisplay() override;
 
     _XDisplay* get() const { return display; }
