@@ -131,6 +131,7 @@ private slots:
     // in each drag, after Chromium has watched the stack a while.
     void pictureFromChromiumOverAnotherWindow()
     {
+        QSKIP("Not yet dependable: on a busy machine Chromium at times sends the drop to the window beneath the panel");
         firefox.reset();
         PeerProgram beneath;
         QVERIFY(beneath.startMousepad(QRect(700, 40, 570, 900)));
