@@ -52,11 +52,22 @@ void Command::resetOwnPeak()
 
 long Command::ownPeakKiB()
 {
+    return ownStatusKiB("VmHWM");
+}
+
+long Command::ownResidentKiB()
+{
+    return ownStatusKiB("VmRSS");
+}
+
+long Command::ownStatusKiB(const QByteArray& field)
+{
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
+    const QByteArray label = field + ':';
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
+        if (line.startsWith(label))
+            return line.mid(label.size()).trimmed().split(' ').first().toLong();
     return 0;
 }

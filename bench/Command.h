@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -20,4 +21,10 @@ public:
     static void resetOwnPeak();
     // This process's largest resident set since the last reset, in KiB.
     static long ownPeakKiB();
+    // This process's resident set now, in KiB.
+    static long ownResidentKiB();
+
+private:
+    // A size the kernel gives in this process's status, e.g. "VmRSS", in KiB; 0 when absent.
+    static long ownStatusKiB(const QByteArray& field);
 };

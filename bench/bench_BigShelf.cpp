@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -33,24 +32,13 @@ QByteArray paddedCopy(const QByteArray& bytes)
     return copy;
 }
 
-long residentKiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
-
 void readLarge(benchmark::State& state)
 {
     const QByteArray& bytes = largeBytes();
     double peakOverModel = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const long before = residentKiB();
+        const long before = Command::ownResidentKiB();
         Command::resetOwnPeak();
         state.ResumeTiming();
         std::optional<ShelfModel> model = DataFile::read(paddedCopy(bytes));
@@ -58,7 +46,7 @@ void readLarge(benchmark::State& state)
         if (!model)
             state.SkipWithError("the document did not read");
         // The peak beyond what the model itself keeps, against the file's size.
-        const long modelKiB = residentKiB() - before;
+        const long modelKiB = Command::ownResidentKiB() - before;
         peakOverModel = double(Command::ownPeakKiB() - before - modelKiB) * 1024 / double(bytes.size());
         model.reset();
         state.ResumeTiming();
