@@ -2,6 +2,8 @@
 
 #include "XDisplay.h"
 
+#include <QList>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -31,21 +33,27 @@ void askWindowManager(Display* display, Window window, const char* message, long
     XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &change);
 }
 
-bool hasState(Display* display, Window window, Atom state)
+// The 32-bit values of a window's property of type `type`; none where it has no such property.
+QList<long> propertyValues(Display* display, Window window, Atom property, Atom type)
 {
-    Atom type = None;
+    Atom actualType = None;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, window, atom(display, "_NET_WM_STATE"), 0, 1024, False, XA_ATOM,
-        &type, &format, &count, &after, &data);
-    bool found = false;
-    if (status == Success && type == XA_ATOM && format == 32)
-        for (unsigned long i = 0; i < count; ++i)
-            found = found || reinterpret_cast<const Atom*>(data)[i] == state;
+    const int status = XGetWindowProperty(display, window, property, 0, 1024, False, type, &actualType, &format, &count,
+        &after, &data);
+    QList<long> values;
+    // Xlib hands 32-bit values over as longs.
+    if (status == Success && actualType == type && format == 32)
+        values = QList<long>(reinterpret_cast<const long*>(data), reinterpret_cast<const long*>(data) + count);
     if (data)
         XFree(data);
-    return found;
+    return values;
+}
+
+bool hasState(Display* display, Window window, Atom state)
+{
+    return propertyValues(display, window, atom(display, "_NET_WM_STATE"), XA_ATOM).contains(long(state));
 }
 }
 
@@ -76,18 +84,9 @@ bool PanelWindowHints::withdrawn(quintptr window)
     if (!display)
         return true;
     const Atom wmState = atom(display, "WM_STATE");
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const int status = XGetWindowProperty(display, window, wmState, 0, 2, False, wmState, &type, &format, &count,
-        &after, &data);
+    const QList<long> state = propertyValues(display, window, wmState, wmState);
     constexpr long withdrawnState = 0;
-    const bool done = status != Success || type != wmState || format != 32 || count < 1
-        || reinterpret_cast<const long*>(data)[0] == withdrawnState;
-    if (data)
-        XFree(data);
-    return done;
+    return state.isEmpty() || state.first() == withdrawnState;
 }
 
 void PanelWindowHints::restate(quintptr window)
