@@ -3,6 +3,9 @@
 # `dovrel --background` (as at login) until a `dovrel list` call is answered. The instance
 # answers last, once its store is loaded and its tray, watchers and hot key are up. With the
 # peak memory of the instance (its maximum resident set, from /usr/bin/time).
+# Each program is asked through its own command-line client, whose answer costs differ (a
+# 10,000-line list against one number); so from each start-up the time its call takes once
+# the program is up (the median of three) is taken off, leaving the program's own start-up.
 # Beside it: Dovrel on an empty shelf, and CopyQ started the same way (its server, until
 # `copyq count` answers) holding 10,000 texts. CopyQ is installed here when it is missing and
 # apt-get can install it; otherwise its row is left out with a note.
@@ -89,9 +92,17 @@ def once(case):
         if server.poll() is not None or time.perf_counter() - began > 30:
             raise RuntimeError(f"{case['start'][0]} did not come up")
     ready = (time.perf_counter() - began) * 1000
+    ready -= statistics.median(call_time(case) for _ in range(3))
     subprocess.run(case["stop"], **quiet)
     _, err = server.communicate(timeout=30)
     return ready, int(err.strip().splitlines()[-1]) / 1024
+
+
+def call_time(case):
+    began = time.perf_counter()
+    if not case["ready"]():
+        raise RuntimeError(f"{case['start'][0]} stopped answering")
+    return (time.perf_counter() - began) * 1000
 
 
 results = {name: [] for name in cases}
@@ -120,5 +131,5 @@ for name, rows in results.items():
     print(f"  {name:<{width}}  {median:6.1f} ms  ±{statistics.pstdev(times):5.1f}  peak {peak:5.1f} MiB  {'; '.join(notes)}")
 if copyq_note:
     print(f"  copyq left out: {copyq_note}")
-print(f"  (ready = a `list` or `count` call answered, polled back to back; {runs} runs each)")
+print(f"  (ready = a `list` or `count` call answered, polled back to back, less that call's own time; {runs} runs each)")
 PY
