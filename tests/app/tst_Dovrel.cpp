@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -77,6 +78,12 @@ qint64 statusKilobytes(qint64 pid, const QByteArray& key)
     return -1;
 }
 
+bool mapsLibrary(qint64 pid, const QByteArray& name)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
 qsizetype openDescriptors(qint64 pid)
 {
     return QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size();
@@ -140,6 +147,7 @@ private slots:
     void aFloodOfConnectionsLeavesItListening();
     void aReadOnlyDataFolderStillStarts();
     void halfWrittenRequestsHoldOnlyWhatArrived();
+    void pictureLibrariesLoadWhenFirstNeeded();
 
 private:
     // For a test that keeps its data folder on a small file system of its own.
@@ -564,6 +572,23 @@ void tst_Dovrel::halfWrittenRequestsHoldOnlyWhatArrived()
     QTRY_VERIFY_WITH_TIMEOUT(std::all_of(senders.begin(), senders.end(), [](const auto& socket) {
         return socket->state() == QLocalSocket::UnconnectedState;
     }), waitMilliseconds);
+}
+
+void tst_Dovrel::pictureLibrariesLoadWhenFirstNeeded()
+{
+    QCOMPARE(dovrel({ "show" }).exitCode, 0);
+    const qint64 holder = lockHolder().value_or(-1);
+    for (const QByteArray name : { "dovrel-media.so", "libvips", "libpoppler", "libqpdf" })
+        QVERIFY2(!mapsLibrary(holder, name), name.constData());
+
+    // The shown row's thumbnail needs them.
+    const QString picture = files->filePath(QStringLiteral("square.png"));
+    QImage square(64, 64, QImage::Format_RGB32);
+    square.fill(Qt::darkCyan);
+    QVERIFY(square.save(picture));
+    QCOMPARE(dovrel({ "add", picture }).exitCode, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(mapsLibrary(holder, "libvips"), waitMilliseconds);
+    QVERIFY(mapsLibrary(holder, "dovrel-media.so"));
 }
 
 QTEST_GUILESS_MAIN(tst_Dovrel)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProgramLibrary.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -27,10 +29,9 @@ private:
     template <typename Entry>
     static std::variant<Entry, QString> entry(const char* symbol)
     {
-        const std::variant<QFunctionPointer, QString> found = resolve(symbol);
+        const std::variant<QFunctionPointer, QString> found = ProgramLibrary::resolve(QStringLiteral("dovrel-app.so"), symbol);
         if (const QString* error = std::get_if<QString>(&found))
             return *error;
         return reinterpret_cast<Entry>(std::get<QFunctionPointer>(found));
     }
-    static std::variant<QFunctionPointer, QString> resolve(const char* symbol);
 };

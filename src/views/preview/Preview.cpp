@@ -131,7 +131,7 @@ void Preview::load()
         deliver(self, [wanted, content](Preview& preview) { preview.showContent(wanted, content); });
         if (content.kind != PreviewContent::Kind::Pages)
             return;
-        const std::optional<PdfPages> pdf = PdfPages::open(path);
+        const std::unique_ptr<PdfPages> pdf = PdfPages::open(path);
         for (int page = 0; pdf && page < content.pageSizes.size() && *now == wanted; ++page) {
             const QImage image = pdf->page(page, width);
             deliver(self, [wanted, page, image](Preview& preview) { preview.showPage(wanted, page, image); });

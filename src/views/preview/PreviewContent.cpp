@@ -16,7 +16,7 @@ namespace {
 PreviewContent pagesOf(const QString& path)
 {
     PreviewContent content;
-    const std::optional<PdfPages> pdf = PdfPages::open(path);
+    const std::unique_ptr<PdfPages> pdf = PdfPages::open(path);
     if (!pdf)
         return content;
     content.kind = PreviewContent::Kind::Pages;

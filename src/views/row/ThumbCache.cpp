@@ -151,7 +151,7 @@ std::optional<QImage> ThumbCache::made(const QString& path, int pixels, bool pic
 
 std::optional<QImage> ThumbCache::firstPage(const QString& path, int pixels)
 {
-    const std::optional<PdfPages> pages = PdfPages::open(path);
+    const std::unique_ptr<PdfPages> pages = PdfPages::open(path);
     QImage image = pages ? pages->pageWithin(0, pixels) : QImage();
     if (image.isNull())
         return std::nullopt;

@@ -4,31 +4,20 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
-
-namespace Poppler {
-class Document;
-}
 
 // The pages of one PDF document drawn as pictures. One thread at a time may use it.
 class PdfPages {
 public:
     // Nothing for a file that is no readable, unlocked PDF with at least one page.
-    static std::optional<PdfPages> open(const QString& path);
+    static std::unique_ptr<PdfPages> open(const QString& path);
 
-    PdfPages(PdfPages&&) noexcept;
-    ~PdfPages();
+    virtual ~PdfPages();
 
-    int count() const;
+    virtual int count() const = 0;
     // The size of page `index` in points; empty when the page cannot be read.
-    QSize size(int index) const;
+    virtual QSize size(int index) const = 0;
     // Page `index` drawn `width` pixels wide; a null picture when it cannot be drawn.
-    QImage page(int index, int width) const;
+    virtual QImage page(int index, int width) const = 0;
     // Page `index` drawn with its longer side `pixels` long; a null picture as above.
-    QImage pageWithin(int index, int pixels) const;
-
-private:
-    explicit PdfPages(std::unique_ptr<Poppler::Document> document);
-
-    std::unique_ptr<Poppler::Document> document;
+    virtual QImage pageWithin(int index, int pixels) const = 0;
 };

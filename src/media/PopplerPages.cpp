@@ -1,4 +1,4 @@
-#include "PdfPages.h"
+#include "PopplerPages.h"
 
 #include <poppler-qt6.h>
 
@@ -31,37 +31,36 @@ QImage render(const Poppler::Page& page, double scale)
 }
 }
 
-PdfPages::PdfPages(std::unique_ptr<Poppler::Document> document)
+PopplerPages::PopplerPages(std::unique_ptr<Poppler::Document> document)
     : document(std::move(document))
 {
 }
 
-PdfPages::PdfPages(PdfPages&&) noexcept = default;
-PdfPages::~PdfPages() = default;
+PopplerPages::~PopplerPages() = default;
 
-std::optional<PdfPages> PdfPages::open(const QString& path)
+std::unique_ptr<PdfPages> PopplerPages::open(const QString& path)
 {
     quietPoppler();
     std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
     if (!document || document->isLocked() || document->numPages() < 1)
-        return std::nullopt;
+        return nullptr;
     document->setRenderHint(Poppler::Document::Antialiasing);
     document->setRenderHint(Poppler::Document::TextAntialiasing);
-    return PdfPages(std::move(document));
+    return std::make_unique<PopplerPages>(std::move(document));
 }
 
-int PdfPages::count() const
+int PopplerPages::count() const
 {
     return document->numPages();
 }
 
-QSize PdfPages::size(int index) const
+QSize PopplerPages::size(int index) const
 {
     const std::unique_ptr<Poppler::Page> page = document->page(index);
     return page ? page->pageSizeF().toSize() : QSize();
 }
 
-QImage PdfPages::page(int index, int width) const
+QImage PopplerPages::page(int index, int width) const
 {
     const std::unique_ptr<Poppler::Page> page = document->page(index);
     if (!page || page->pageSizeF().width() <= 0)
@@ -69,7 +68,7 @@ QImage PdfPages::page(int index, int width) const
     return render(*page, width / page->pageSizeF().width());
 }
 
-QImage PdfPages::pageWithin(int index, int pixels) const
+QImage PopplerPages::pageWithin(int index, int pixels) const
 {
     const std::unique_ptr<Poppler::Page> page = document->page(index);
     if (!page)

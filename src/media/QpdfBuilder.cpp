@@ -1,4 +1,7 @@
+#include "QpdfBuilder.h"
+
 #include "PdfBuilder.h"
+#include "VipsCodec.h"
 
 #include "AtomicFile.h"
 #include "PathText.h"
@@ -235,12 +238,12 @@ private:
 
     bool addPicture(const QString& path)
     {
-        const std::optional<PictureCodec::Header> header = PictureCodec::header(path);
+        const std::optional<PictureCodec::Header> header = VipsCodec::header(path);
         if (!header)
             return false;
         if (fitsAsItIs(*header) && addJpeg(path, *header))
             return true;
-        const std::optional<PictureCodec::Picture> picture = PictureCodec::decode(path, PdfBuilder::largestSide);
+        const std::optional<PictureCodec::Picture> picture = VipsCodec::decode(path, PdfBuilder::largestSide);
         if (!picture)
             return false;
         const int colours = picture->colourChannels();
@@ -338,7 +341,7 @@ private:
 
 } // namespace
 
-bool PdfBuilder::write(const QString& target, const QStringList& paths, const PictureCodec::Progress& progress)
+bool QpdfBuilder::write(const QString& target, const QStringList& paths, const PictureCodec::Progress& progress)
 {
     Builder builder;
     if (!builder.start())

@@ -1,16 +1,12 @@
-#include "AppLibrary.h"
+#include "ProgramLibrary.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 
-namespace {
-const QString fileName = QStringLiteral("dovrel-app.so");
-}
-
-std::variant<QFunctionPointer, QString> AppLibrary::resolve(const char* symbol)
+std::variant<QFunctionPointer, QString> ProgramLibrary::resolve(const QString& fileName, const char* symbol)
 {
-    // No application object exists yet to ask for the executable's folder.
+    // No application object need exist yet to ask for the executable's folder.
     const QDir folder = QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).dir();
     const QStringList candidates { folder.filePath(fileName), folder.filePath(QStringLiteral("../lib/dovrel/") + fileName) };
     QString error = QStringLiteral("%1 was not found").arg(fileName);
