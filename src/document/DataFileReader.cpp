@@ -85,27 +85,50 @@ std::optional<char16_t> escape(std::string_view text, size_t& at)
     }
 }
 
-// The text between a string's quotes. The whole input is valid UTF-8 by now.
-std::optional<QString> decoded(std::string_view content)
+// Hands each run of plain bytes of a string's content to `plain` and the unit each escape
+// stands for to `unit`; false when an escape is invalid or `unit` refuses it.
+template <typename Plain, typename Unit>
+bool forEachPiece(std::string_view content, Plain plain, Unit unit)
 {
-    const void* firstEscape = std::memchr(content.data(), '\\', content.size());
-    if (!firstEscape)
-        return QString::fromUtf8(content.data(), qsizetype(content.size()));
-    QString text;
-    text.reserve(qsizetype(content.size()));
     size_t at = 0;
     for (;;) {
         const char* next = static_cast<const char*>(std::memchr(content.data() + at, '\\', content.size() - at));
         const size_t plainEnd = next ? size_t(next - content.data()) : content.size();
-        text += QString::fromUtf8(content.data() + at, qsizetype(plainEnd - at));
+        plain(content.substr(at, plainEnd - at));
         if (!next)
-            return text;
+            return true;
         at = plainEnd + 1;
-        const std::optional<char16_t> unit = escape(content, at);
-        if (!unit)
-            return std::nullopt;
-        text += QChar(*unit);
+        const std::optional<char16_t> escaped = escape(content, at);
+        if (!escaped || !unit(*escaped))
+            return false;
     }
+}
+
+// The text between a string's quotes. The whole input is valid UTF-8 by now.
+std::optional<QString> decoded(std::string_view content)
+{
+    const auto utf8 = [](std::string_view bytes) { return QString::fromUtf8(bytes.data(), qsizetype(bytes.size())); };
+    if (!std::memchr(content.data(), '\\', content.size()))
+        return utf8(content);
+    // Escapes of ASCII characters (a path's "\/", a line break) are resolved in the bytes, which
+    // one conversion then decodes.
+    std::string bytes;
+    bytes.reserve(content.size());
+    if (forEachPiece(content, [&](std::string_view run) { bytes += run; },
+            [&](char16_t unit) {
+                if (unit >= 0x80)
+                    return false;
+                bytes += char(unit);
+                return true;
+            }))
+        return utf8(bytes);
+    // Other \u escapes are put in as UTF-16 units, so lone surrogates read back as written.
+    QString text;
+    text.reserve(qsizetype(content.size()));
+    if (forEachPiece(content, [&](std::string_view run) { text += utf8(run); },
+            [&](char16_t unit) { text += QChar(unit); return true; }))
+        return text;
+    return std::nullopt;
 }
 
 // Qt's number grammar, looser than JSON's (".5" and "1." pass), and its values: integral

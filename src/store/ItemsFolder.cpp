@@ -38,6 +38,9 @@ std::optional<QString> partInEarlierFolder(const QString& path)
             QRegularExpression::DotMatchesEverythingOption),
         QRegularExpression(QStringLiteral("/Dovrel/Shelf items/([^/]+/[^/]+)\\z"), QRegularExpression::DotMatchesEverythingOption),
     };
+    // Most paths are the user's own files; the patterns need not look at them.
+    if (!path.contains(u"/Shelf items/"))
+        return std::nullopt;
     for (const QRegularExpression& location : earlier)
         if (const QRegularExpressionMatch match = location.match(path); match.hasMatch())
             return match.captured(1);

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 QByteArray fixture(const char* name)
 {
@@ -230,6 +232,30 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, name);
         const auto model = DataFile::read(bytes);
+        QVERIFY(model);
+        QCOMPARE(model->shelves[0].name, name);
+    }
+
+    // Escapes of ASCII characters are resolved in the bytes; any other \u escape is one UTF-16
+    // unit, so a lone surrogate reads back as written.
+    void readsEscapes_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("slashes around UTF-8") << QByteArray(R"(\/home\/Übersicht\/a)") << u"/home/Übersicht/a"_s;
+        QTest::newRow("every short escape") << QByteArray(R"(a\nb\tc\\d\"e\rf\bg\fh)") << u"a\nb\tc\\d\"e\rf\bg\fh"_s;
+        QTest::newRow("ASCII as \\u") << QByteArray(R"(\u0041\/\u007e)") << u"A/~"_s;
+        QTest::newRow("beyond ASCII after slashes") << QByteArray(R"(\/r\u00e9sum\u00E9\/)") << u"/résumé/"_s;
+        QTest::newRow("surrogate pair") << QByteArray(R"(\ud83d\ude00 \/)") << u"😀 /"_s;
+        QTest::newRow("lone surrogate after a slash") << QByteArray(R"(\/\ud800x)") << QString(u'/') + QChar(0xd800) + u'x';
+        QTest::newRow("NUL") << QByteArray(R"(a\u0000b)") << u"a\0b"_s;
+    }
+
+    void readsEscapes()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, name);
+        const auto model = DataFile::read(R"({"shelves":[{"name":")" + content + R"("}]})");
         QVERIFY(model);
         QCOMPARE(model->shelves[0].name, name);
     }
