@@ -11,7 +11,7 @@
 class PdfPages;
 
 // The picture and PDF code with the libraries it needs (libvips, poppler, qpdf and the
-// seventy-odd they bring), a library of its own: loaded when first needed, so that starting
+// sixty-odd they bring), a library of its own: loaded when first needed, so that starting
 // the program neither waits for those libraries nor holds them.
 class MediaModule {
 public:
