@@ -97,7 +97,9 @@ bool makeDocument(const QString& path, const QList<int>& sides)
         page.replaceKey("/Contents", pdf.newStream(drawing));
         pages.addPage(QPDFPageObjectHelper(pdf.makeIndirectObject(page)), false);
     }
-    QPDFWriter writer(pdf, QFile::encodeName(path).constData());
+    // The writer keeps the name's pointer until it writes.
+    const QByteArray name = QFile::encodeName(path);
+    QPDFWriter writer(pdf, name.constData());
     writer.write();
     return QFile::exists(path);
 }

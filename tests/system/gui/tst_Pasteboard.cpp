@@ -80,7 +80,7 @@ private slots:
         QTest::newRow("heic") << Formats { { "image/heic", "bytes" } } << QStringList() << "image/heic" << QString() << false;
         QTest::newRow("a picture the codec does not read") << Formats { { "image/svg+xml", "<svg/>" } } << QStringList() << QString() << QString() << false;
         QTest::newRow("png that does not decode")
-            << Formats { { "image/png", QByteArray("\x89PNG\r\n\x1a\nbroken", 16) }, { "text/plain", "caption" } }
+            << Formats { { "image/png", QByteArray("\x89PNG\r\n\x1a\nbroken") }, { "text/plain", "caption" } }
             << QStringList() << "image/png" << "caption" << false;
         QTest::newRow("utf-8 text") << Formats { { "text/plain;charset=utf-8", "Grüße" } } << QStringList() << QString() << "Grüße" << false;
         QTest::newRow("password manager secret")
