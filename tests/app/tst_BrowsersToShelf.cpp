@@ -126,12 +126,20 @@ private slots:
         QVERIFY2(QTest::qWaitFor([&] { return holds(item); }, waitMilliseconds), qPrintable(shelf().join(u'\n')));
     }
 
-    // Chromium finds drop targets in its own copy of the window stack, which it builds anew
-    // for a drag once it has not used it for 3 seconds: the panel comes up over another window
-    // in each drag, after Chromium has watched the stack a while.
+    // Chromium finds drop targets in its own copy of the window stack, which it keeps while
+    // drags follow each other and builds anew for a drag once it has not used it for 3 seconds:
+    // the panel comes up over another window in each drag, in a frame Chromium sees being
+    // made.
+    void pictureFromChromiumOverAnotherWindow_data()
+    {
+        QTest::addColumn<int>("pause");
+        QTest::newRow("after Chromium let its stack go") << chromiumStackLapse;
+        QTest::newRow("back to back") << 0;
+    }
+
     void pictureFromChromiumOverAnotherWindow()
     {
-        QSKIP("Not yet dependable: on a busy machine Chromium at times sends the drop to the window beneath the panel");
+        QFETCH(int, pause);
         firefox.reset();
         PeerProgram beneath;
         QVERIFY(beneath.startMousepad(QRect(700, 40, 570, 900)));
@@ -145,7 +153,7 @@ private slots:
             RunningDovrel::command({ QStringLiteral("hide") });
             QTRY_VERIFY_WITH_TIMEOUT(!RunningDovrel::panel(), waitMilliseconds);
             // Nothing to wait on: Chromium lets its copy of the stack go on a timer of its own.
-            QTest::qWait(chromiumStackLapse);
+            QTest::qWait(pause);
             QVERIFY(dragOntoThePanel(picture));
             QVERIFY2(QTest::qWaitFor([] { return holds(keptPicture); }, waitMilliseconds),
                 qPrintable(QStringLiteral("drag %1: %2").arg(drag).arg(shelf().join(u'\n'))));

@@ -66,6 +66,7 @@ void FrameDropProxy::framed(quintptr frame)
 {
     Display* display = XDisplay::ofQt();
     this->frame = 0;
+    readSize = QSize();
     if (frame == DefaultRootWindow(display))
         return;
     // The frame is the window manager's: its own name, if it gave one, stays.
@@ -80,9 +81,10 @@ void FrameDropProxy::framed(quintptr frame)
 
 // Chromium reads a window's shape when it first sees the window and again only on a shape
 // change, but window managers make a frame at 1 × 1 pixels and size it later: a frame read
-// too early stays a pixel wide for Chromium, however large it grows. Setting the frame's
-// shapes to none, as they are, makes Chromium read them again. A frame the window manager
-// shaped is left alone.
+// too early stays a pixel wide for Chromium, however large it grows. The server reports no
+// change for clearing a shape that is not there, so the frame is shaped to its own extents
+// and cleared again: two changes that show nothing, each making Chromium read the shape
+// anew. A frame the window manager shaped is left alone.
 void FrameDropProxy::reshaped()
 {
     Display* display = XDisplay::ofQt();
@@ -94,7 +96,14 @@ void FrameDropProxy::reshaped()
     if (!XShapeQueryExtents(display, frame, &boundingShaped, &x, &y, &width, &height, &clipShaped, &clipX, &clipY, &clipWidth, &clipHeight)
         || boundingShaped)
         return;
-    XShapeCombineMask(display, frame, ShapeBounding, 0, 0, None, ShapeSet);
-    XShapeCombineMask(display, frame, ShapeInput, 0, 0, None, ShapeSet);
+    const QSize size { int(width), int(height) };
+    if (size == readSize)
+        return;
+    readSize = size;
+    XRectangle whole { short(x), short(y), static_cast<unsigned short>(width), static_cast<unsigned short>(height) };
+    for (const int kind : { ShapeBounding, ShapeInput }) {
+        XShapeCombineRectangles(display, frame, kind, 0, 0, &whole, 1, ShapeSet, Unsorted);
+        XShapeCombineMask(display, frame, kind, 0, 0, None, ShapeSet);
+    }
     XFlush(display);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QSize>
 #include <QtGlobal>
 
 // Lets drag sources that know the window stack only from their own cache find a window the
@@ -27,4 +28,6 @@ private:
     quintptr window;
     // The window manager's frame around the window; none while it has none.
     quintptr frame = 0;
+    // The frame's size when its shape was last read again.
+    QSize readSize;
 };
