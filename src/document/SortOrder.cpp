@@ -8,6 +8,7 @@
 #include <QStringMatcher>
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -31,17 +32,24 @@ QLocale collationLocale()
     return locale.language() == QLocale::C ? QLocale(QLocale::English) : locale;
 }
 
-// Sorts the positions by rank, keeping equal items in their stored order.
+// Sorts the positions by rank, keeping equal items in their stored order. Ranks run from
+// 0 to at most the number of items, so they are counted rather than compared.
 template <typename Rank>
-void sortByRank(std::vector<qsizetype>& order, Rank rank)
+void sortByRank(QList<qsizetype>& order, Rank rank)
 {
-    std::vector<std::pair<qsizetype, qsizetype>> ranked;
-    ranked.reserve(order.size());
-    for (qsizetype i : order)
-        ranked.emplace_back(rank(i), i);
-    std::sort(ranked.begin(), ranked.end());
-    for (size_t i = 0; i < ranked.size(); ++i)
-        order[i] = ranked[i].second;
+    std::vector<qsizetype> ranks;
+    ranks.reserve(size_t(order.size()));
+    for (const qsizetype position : order)
+        ranks.push_back(rank(position));
+    const qsizetype top = ranks.empty() ? 0 : *std::max_element(ranks.begin(), ranks.end());
+    std::vector<qsizetype> next(size_t(top) + 2, 0);
+    for (const qsizetype value : ranks)
+        ++next[size_t(value) + 1];
+    std::partial_sum(next.begin(), next.end(), next.begin());
+    QList<qsizetype> sorted(order.size());
+    for (qsizetype i = 0; i < order.size(); ++i)
+        sorted[next[size_t(ranks[size_t(i)])]++] = order[i];
+    order = std::move(sorted);
 }
 }
 
@@ -88,24 +96,27 @@ QString SortOrder::title() const
     return QCoreApplication::translate("SortOrder", "Newest first");
 }
 
-QList<ShelfItem> SortOrder::apply(const QList<ShelfItem>& items, const QString& search) const
+QList<qsizetype> SortOrder::apply(const QList<ShelfItem>& items, const QString& search) const
 {
     ItemKeys keys;
     return apply(items, search, keys);
 }
 
-QList<ShelfItem> SortOrder::apply(const QList<ShelfItem>& items, const QString& search, ItemKeys& keys) const
+QList<qsizetype> SortOrder::apply(const QList<ShelfItem>& items, const QString& search, ItemKeys& keys) const
 {
     const QString query = searchable(TextRules::trimSpacesAndTabs(search));
-    if (query.isEmpty() && value == Newest)
-        return items;
+    QList<qsizetype> order;
+    order.reserve(items.size());
+    if (query.isEmpty() && value == Newest) {
+        for (qsizetype i = 0; i < items.size(); ++i)
+            order.append(i);
+        return order;
+    }
     keys.begin(items, collationLocale());
     const QStringMatcher matcher(query);
-    std::vector<qsizetype> order;
-    order.reserve(size_t(items.size()));
     for (qsizetype i = 0; i < items.size(); ++i)
         if (query.isEmpty() || matches(keys.searchable(i), matcher))
-            order.push_back(i);
+            order.append(i);
     switch (value) {
     case Oldest:
         std::reverse(order.begin(), order.end());
@@ -119,9 +130,5 @@ QList<ShelfItem> SortOrder::apply(const QList<ShelfItem>& items, const QString& 
     case Newest:
         break;
     }
-    QList<ShelfItem> result;
-    result.reserve(qsizetype(order.size()));
-    for (qsizetype i : order)
-        result.append(items[i]);
-    return result;
+    return order;
 }

@@ -20,10 +20,11 @@ public:
     QString title() const;
     constexpr Case kind() const { return value; }
 
-    // The items filtered by `search` and ordered by this case; the input is left alone.
-    QList<ShelfItem> apply(const QList<ShelfItem>& items, const QString& search) const;
+    // The positions in `items` of those `search` finds, in this case's order: positions
+    // rather than copies, since a shelf's items are many and each holds several texts.
+    QList<qsizetype> apply(const QList<ShelfItem>& items, const QString& search) const;
     // The same, with the keys kept from earlier calls on the same shelf in `keys`.
-    QList<ShelfItem> apply(const QList<ShelfItem>& items, const QString& search, ItemKeys& keys) const;
+    QList<qsizetype> apply(const QList<ShelfItem>& items, const QString& search, ItemKeys& keys) const;
 
     friend constexpr bool operator==(SortOrder, SortOrder) = default;
 

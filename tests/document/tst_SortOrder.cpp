@@ -14,11 +14,11 @@ ShelfItem item(ItemKind kind, const QString& name, const QString& path = {}, con
     return item;
 }
 
-QStringList names(const QList<ShelfItem>& items)
+QStringList names(const QList<ShelfItem>& items, const QList<qsizetype>& positions)
 {
     QStringList result;
-    for (const ShelfItem& item : items)
-        result << item.name;
+    for (const qsizetype position : positions)
+        result << items[position].name;
     return result;
 }
 }
@@ -89,7 +89,7 @@ private slots:
         QFETCH(QList<ShelfItem>, items);
         QFETCH(int, order);
         QFETCH(QStringList, expected);
-        QCOMPARE(names(SortOrder(SortOrder::Case(order)).apply(items, QString())), expected);
+        QCOMPARE(names(items, SortOrder(SortOrder::Case(order)).apply(items, QString())), expected);
     }
 
     // Locales without a collation of their own, Debian's default among them, still sort
@@ -112,7 +112,7 @@ private slots:
         const QList<ShelfItem> items { item(ItemKind::Text, "file10"), item(ItemKind::Text, "Banana"),
             item(ItemKind::Text, "file2"), item(ItemKind::Text, "apple"), item(ItemKind::Text, "\u00C9clair"),
             item(ItemKind::Text, "eclair") };
-        const QStringList sorted = names(SortOrder(SortOrder::Name).apply(items, QString()));
+        const QStringList sorted = names(items, SortOrder(SortOrder::Name).apply(items, QString()));
         QLocale::setDefault(before);
         QCOMPARE(sorted, QStringList({ "apple", "Banana", "eclair", "\u00C9clair", "file2", "file10" }));
     }
@@ -135,7 +135,7 @@ private slots:
         const QList<ShelfItem> items { item(ItemKind::File, "report.pdf", "/d/report.pdf"),
             item(ItemKind::File, "renamed", "/d/Scan.pdf"), item(ItemKind::Link, "example.org", {}, "https://example.org/get.pdf"),
             item(ItemKind::Text, "note", {}, QString::fromUtf8("shopping at the caf\u00e9")) };
-        QCOMPARE(names(SortOrder(SortOrder::Newest).apply(items, search)), expected);
+        QCOMPARE(names(items, SortOrder(SortOrder::Newest).apply(items, search)), expected);
     }
 
     // Keys kept from one call to the next follow every change of the items and the locale.
@@ -177,8 +177,8 @@ private slots:
         const QLocale before;
         if (!locale.isEmpty())
             QLocale::setDefault(QLocale(locale));
-        const QStringList kept = names(sortOrder.apply(items, search, keys));
-        const QStringList fresh = names(sortOrder.apply(items, search));
+        const QStringList kept = names(items, sortOrder.apply(items, search, keys));
+        const QStringList fresh = names(items, sortOrder.apply(items, search));
         QLocale::setDefault(before);
         QCOMPARE(kept, fresh);
     }
@@ -189,7 +189,8 @@ private slots:
         moved.added = Date(0);
         ShelfItem other = item(ItemKind::Text, "other");
         other.added = Date(100);
-        QCOMPARE(names(SortOrder(SortOrder::Oldest).apply({ moved, other }, {})), QStringList({ "other", "moved" }));
+        const QList<ShelfItem> items { moved, other };
+        QCOMPARE(names(items, SortOrder(SortOrder::Oldest).apply(items, {})), QStringList({ "other", "moved" }));
     }
 };
 

@@ -1,42 +1,53 @@
 #include "ShelfItems.h"
 
-void ShelfItems::show(const QList<ShelfItem>& items)
+void ShelfItems::show(const QList<ShelfItem>& newShelf, const QList<qsizetype>& newPositions)
 {
-    const qsizetype shorter = std::min(listed.size(), items.size());
+    const auto oldItem = [this](qsizetype row) -> const ShelfItem& { return shelf[positions[row]]; };
+    const auto newItem = [&](qsizetype row) -> const ShelfItem& { return newShelf[newPositions[row]]; };
+    const qsizetype shorter = std::min(positions.size(), newPositions.size());
     qsizetype head = 0;
-    while (head < shorter && listed[head].id == items[head].id)
+    while (head < shorter && oldItem(head).id == newItem(head).id)
         ++head;
     qsizetype tail = 0;
-    while (tail < shorter - head && listed[listed.size() - 1 - tail].id == items[items.size() - 1 - tail].id)
+    while (tail < shorter - head && oldItem(positions.size() - 1 - tail).id == newItem(newPositions.size() - 1 - tail).id)
         ++tail;
 
-    const int oldEnd = int(listed.size() - tail);
-    const int newEnd = int(items.size() - tail);
-    QList<ShelfItem> before = listed;
+    const int oldEnd = int(positions.size() - tail);
+    const int newEnd = int(newPositions.size() - tail);
+    const QList<ShelfItem> before = shelf;
+    const QList<qsizetype> beforePositions = positions;
     if (oldEnd > head) {
         beginRemoveRows({}, int(head), oldEnd - 1);
-        listed.remove(head, oldEnd - head);
+        positions.remove(head, oldEnd - head);
         endRemoveRows();
     }
-    if (newEnd > head) {
+    // The rows kept so far still point into the list before.
+    if (newEnd > head)
         beginInsertRows({}, int(head), newEnd - 1);
-        listed.insert(head, newEnd - head, ShelfItem());
-        std::copy(items.begin() + head, items.begin() + newEnd, listed.begin() + head);
+    shelf = newShelf;
+    positions = newPositions;
+    if (newEnd > head)
         endInsertRows();
-    }
     indexRows();
 
     // Items kept in place may still have changed (a new name, a moved file).
-    for (qsizetype row = 0; row < items.size(); ++row) {
+    for (qsizetype row = 0; row < newPositions.size(); ++row) {
         const bool kept = row < head || row >= newEnd;
         if (!kept)
             continue;
         const qsizetype oldRow = row < head ? row : row - newEnd + oldEnd;
-        if (!(before[oldRow] == items[row])) {
-            listed[row] = items[row];
+        if (!(before[beforePositions[oldRow]] == newItem(row)))
             emit dataChanged(createIndex(int(row), 0), createIndex(int(row), 0));
-        }
     }
+}
+
+QList<ShelfItem> ShelfItems::items() const
+{
+    QList<ShelfItem> listed;
+    listed.reserve(positions.size());
+    for (const qsizetype position : positions)
+        listed.append(shelf[position]);
+    return listed;
 }
 
 int ShelfItems::rowOf(const QUuid& id) const
@@ -53,28 +64,28 @@ void ShelfItems::redraw(const QUuid& id)
 
 void ShelfItems::redrawAll()
 {
-    if (!listed.isEmpty())
-        emit dataChanged(createIndex(0, 0), createIndex(int(listed.size()) - 1, 0));
+    if (!positions.isEmpty())
+        emit dataChanged(createIndex(0, 0), createIndex(int(positions.size()) - 1, 0));
 }
 
 int ShelfItems::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(listed.size());
+    return parent.isValid() ? 0 : int(positions.size());
 }
 
 QVariant ShelfItems::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= listed.size())
+    if (!index.isValid() || index.row() >= positions.size())
         return {};
     if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return listed[index.row()].name;
+        return item(index.row()).name;
     return {};
 }
 
 void ShelfItems::indexRows()
 {
     rows.clear();
-    rows.reserve(listed.size());
-    for (int row = 0; row < listed.size(); ++row)
-        rows.insert(listed[row].id, row);
+    rows.reserve(positions.size());
+    for (int row = 0; row < positions.size(); ++row)
+        rows.insert(item(row).id, row);
 }

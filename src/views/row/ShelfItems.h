@@ -6,17 +6,19 @@
 #include <QHash>
 #include <QList>
 
-// The items a shelf view lists, in their displayed order. A new list is merged in by its
-// unchanged head and tail, so the view keeps its place when an item comes or goes.
+// The items a shelf view lists, in their displayed order: the shelf's own list, shared,
+// and the positions in it to list. A new order is merged in by its unchanged head and tail,
+// so the view keeps its place when an item comes or goes.
 class ShelfItems : public QAbstractListModel {
     Q_OBJECT
 
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void show(const QList<ShelfItem>& items);
-    const QList<ShelfItem>& items() const { return listed; }
-    const ShelfItem& item(int row) const { return listed[row]; }
+    // Lists the items of `shelf` at `positions`, in that order.
+    void show(const QList<ShelfItem>& shelf, const QList<qsizetype>& positions);
+    QList<ShelfItem> items() const;
+    const ShelfItem& item(int row) const { return shelf[positions[row]]; }
     // The row of the item, or -1.
     int rowOf(const QUuid& id) const;
     // Tells the view to draw the item again (its picture or file changed).
@@ -29,6 +31,7 @@ public:
 private:
     void indexRows();
 
-    QList<ShelfItem> listed;
+    QList<ShelfItem> shelf;
+    QList<qsizetype> positions;
     QHash<QUuid, int> rows;
 };

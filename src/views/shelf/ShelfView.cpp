@@ -142,7 +142,7 @@ void ShelfView::refresh()
 void ShelfView::showItems()
 {
     const Shelf shelf = store.shelf();
-    items->show(OrderSetting::shared().order().apply(shelf.items, searchText, itemKeys));
+    items->show(shelf.items, OrderSetting::shared().order().apply(shelf.items, searchText, itemKeys));
     showLayout(shelf);
 }
 

@@ -60,7 +60,7 @@ struct OneItemList {
 
     OneItemList()
     {
-        items.show({ item });
+        items.show({ item }, { 0 });
         list.resize(240, 300);
         list.show();
     }
