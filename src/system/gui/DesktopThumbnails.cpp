@@ -1,14 +1,13 @@
 #include "DesktopThumbnails.h"
 
 #include "AtomicFile.h"
+#include "PngWriter.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QStandardPaths>
 
 #include <array>
@@ -21,8 +20,6 @@ struct Size {
     int pixels;
     const char* folder;
 };
-// Qt's PNG quality for zlib's level 1.
-constexpr int fastPng = 80;
 constexpr std::array<Size, 4> sizes { { { 128, "normal" }, { 256, "large" }, { 512, "x-large" }, { 1024, "xx-large" } } };
 
 // The characters a file URI keeps as they are, as GLib writes URIs for the thumbnail cache.
@@ -68,7 +65,10 @@ std::optional<QImage> DesktopThumbnails::find(const QString& path, const std::fu
     const QString modified = QString::number(file.lastModified().toSecsSinceEpoch());
     for (const Size& size : sizes) {
         // The image's own text, not the reader's: the reader cuts keys at their "::".
-        const QImage image = QImageReader(cacheFolder() + u'/' + QLatin1String(size.folder) + u'/' + name, "png").read();
+        const QString cached = cacheFolder() + u'/' + QLatin1String(size.folder) + u'/' + name;
+        if (!QFileInfo::exists(cached))
+            continue;
+        const QImage image = QImageReader(cached, "png").read();
         if (image.isNull() || !enough(image.size()))
             continue;
         const QString recordedUri = image.text(QStringLiteral("Thumb::URI"));
@@ -92,16 +92,10 @@ void DesktopThumbnails::save(const QString& path, qint64 modified, const QImage&
     const QString folder = cacheFolder() + u'/' + QLatin1String(fitting->folder);
     if (!privateFolder(QFileInfo(cacheFolder()).path()) || !privateFolder(cacheFolder()) || !privateFolder(folder))
         return;
-    QImage thumbnail = image.scaled(fitting->pixels, fitting->pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage thumbnail = image.scaled(fitting->pixels, fitting->pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     const QByteArray address = uri(absolute);
-    thumbnail.setText(QStringLiteral("Thumb::URI"), QString::fromLatin1(address));
-    thumbnail.setText(QStringLiteral("Thumb::MTime"), QString::number(modified));
-    QByteArray png;
-    QBuffer buffer(&png);
-    QImageWriter writer(&buffer, "png");
-    // Light compression: thumbnails are small, and made while the user waits.
-    writer.setQuality(fastPng);
-    if (buffer.open(QIODevice::WriteOnly) && writer.write(thumbnail))
+    const QByteArray png = PngWriter::encode(thumbnail, { { "Thumb::URI", address }, { "Thumb::MTime", QByteArray::number(modified) } });
+    if (!png.isEmpty())
         AtomicFile::write(folder + u'/' + fileName(address), png, QFileDevice::ReadOwner | QFileDevice::WriteOwner,
             AtomicFile::Sync::NotWaiting);
 }
