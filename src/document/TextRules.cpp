@@ -2,6 +2,8 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace {
 bool isAscii(const QString& text)
 {
@@ -9,6 +11,16 @@ bool isAscii(const QString& text)
         if (c.unicode() >= 0x80)
             return false;
     return true;
+}
+
+// Every character below the first combining mark (U+0300) is its own composed form, so a
+// text of them alone, accented Latin letters among them, is canonical as it stands.
+bool composedAsIs(const QString& text)
+{
+    char16_t highest = 0;
+    for (const QChar c : text)
+        highest = std::max(highest, c.unicode());
+    return highest < 0x300;
 }
 
 bool isSpaceOrTab(QChar c)
@@ -21,14 +33,14 @@ bool TextRules::same(const QString& a, const QString& b)
 {
     if (a == b)
         return true;
-    if (isAscii(a) && isAscii(b))
+    if (composedAsIs(a) && composedAsIs(b))
         return false;
     return canonical(a) == canonical(b);
 }
 
 QString TextRules::canonical(const QString& text)
 {
-    if (isAscii(text))
+    if (composedAsIs(text))
         return text;
     return text.normalized(QString::NormalizationForm_C);
 }

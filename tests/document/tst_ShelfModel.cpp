@@ -86,6 +86,10 @@ private slots:
         QTest::newRow("same text") << QList { textItem("hi") } << textItem("hi") << true;
         QTest::newRow("same text as a link") << QList { textItem("hi", ItemKind::Link) } << textItem("hi") << false;
         QTest::newRow("canonically equal text") << QList { textItem(composed) } << textItem(decomposed) << true;
+        QTest::newRow("composed beyond Latin-1 against its decomposition") << QList { textItem(QString::fromUtf8("\u017a")) } << textItem(QString::fromUtf8("z\u0301")) << true;
+        QTest::newRow("sign that composes to a letter") << QList { textItem(QString::fromUtf8("\u00c5")) } << textItem(QString::fromUtf8("\u212b")) << true;
+        QTest::newRow("mark that composes to another") << QList { textItem(QString::fromUtf8("\u0300")) } << textItem(QString::fromUtf8("\u0340")) << true;
+        QTest::newRow("Latin beyond Latin-1, unlike") << QList { textItem(QString::fromUtf8("\u0142")) } << textItem(QString::fromUtf8("l")) << false;
         QTest::newRow("text differs in case") << QList { textItem("Hi") } << textItem("hi") << false;
         QTest::newRow("same path") << QList { fileItem("/a/b") } << fileItem("/a/b") << true;
         QTest::newRow("canonically equal path") << QList { fileItem("/" + composed) } << fileItem("/" + decomposed) << true;
