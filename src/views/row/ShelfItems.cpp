@@ -14,8 +14,14 @@ void ShelfItems::show(const QList<ShelfItem>& newShelf, const QList<qsizetype>& 
 
     const int oldEnd = int(positions.size() - tail);
     const int newEnd = int(newPositions.size() - tail);
-    const QList<ShelfItem> before = shelf;
-    const QList<qsizetype> beforePositions = positions;
+    // Items kept in place may still have changed (a new name, a moved file).
+    QList<int> changed;
+    for (qsizetype row = 0; row < newPositions.size(); ++row) {
+        const bool kept = row < head || row >= newEnd;
+        const qsizetype oldRow = row < head ? row : row - newEnd + oldEnd;
+        if (kept && !(oldItem(oldRow) == newItem(row)))
+            changed.append(int(row));
+    }
     if (oldEnd > head) {
         beginRemoveRows({}, int(head), oldEnd - 1);
         positions.remove(head, oldEnd - head);
@@ -29,16 +35,8 @@ void ShelfItems::show(const QList<ShelfItem>& newShelf, const QList<qsizetype>& 
     if (newEnd > head)
         endInsertRows();
     indexRows();
-
-    // Items kept in place may still have changed (a new name, a moved file).
-    for (qsizetype row = 0; row < newPositions.size(); ++row) {
-        const bool kept = row < head || row >= newEnd;
-        if (!kept)
-            continue;
-        const qsizetype oldRow = row < head ? row : row - newEnd + oldEnd;
-        if (!(before[beforePositions[oldRow]] == newItem(row)))
-            emit dataChanged(createIndex(int(row), 0), createIndex(int(row), 0));
-    }
+    for (const int row : changed)
+        emit dataChanged(createIndex(row, 0), createIndex(row, 0));
 }
 
 QList<ShelfItem> ShelfItems::items() const
